@@ -1,0 +1,166 @@
+// vembro_elenco: what listing costs beside the least it could cost. The
+// list command walks the records and formats each salary; beside it a
+// plain loop writes the same bytes with one buffered stream. Both write
+// into the same kind of buffer, which is thrown away when full, so the
+// ratio of the two is the price of the command's own code.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "campione.h"
+#include "comandi.h"
+#include "nodo.h"
+
+namespace {
+
+// How much the listing may cost, as a multiple of the plain loop.
+constexpr double rapportoMassimo = 1.2;
+
+// A stream buffer the size of the standard output's, emptied when full.
+class scarico : public std::streambuf {
+public:
+    scarico() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+protected:
+    int_type overflow(int_type c) override {
+        benchmark::DoNotOptimize(buffer_);
+        setp(buffer_, buffer_ + sizeof buffer_);
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    char buffer_[BUFSIZ];
+};
+
+// Salaries of every kind the listing shows: whole, with decimals, rounded
+// to six digits, in exponent form, negative.
+const double stipendi[] = {950, 1234.5, 2873.25, 12.3456789, 1e6, 45000, -310.75, 0.5};
+
+// A list of n records, newest first, built as the add command does it.
+nodo* creaLista(long n) {
+    nodo* testa = nullptr;
+    for (long i = 0; i < n; ++i) {
+        auto nuovo = std::make_unique<nodo>();
+        nuovo->nome = nomeDi(i);
+        nuovo->cognome = cognomeDi(i);
+        nuovo->stipendio = stipendi[i % 8];
+        collega(testa, std::move(nuovo));
+    }
+    return testa;
+}
+
+// The same bytes as the list command, in the plainest way.
+void elencoSemplice(std::ostream& uscita, const nodo* testa) {
+    uscita << "\n\n\tdati inseriti";
+    int posizione = 0;
+    for (const nodo* r = testa; r != nullptr; r = r->successivo)
+        uscita << "\n\n\tdato n. " << posizione++ << "\n\tnome : " << r->nome
+               << "\n\tcognome : " << r->cognome << "\n\tstipendio : " << r->stipendio;
+}
+
+// The list command, writing through std::cout into a buffer of ours.
+void elencoComando(std::streambuf* destinazione, nodo* testa) {
+    std::streambuf* prima = std::cout.rdbuf(destinazione);
+    visualizza(testa);
+    std::cout.flush();
+    std::cout.rdbuf(prima);
+}
+
+// Holds one list per size for the whole run.
+nodo* lista(long n) {
+    static std::map<long, nodo*> liste;
+    nodo*& testa = liste[n];
+    if (testa == nullptr)
+        testa = creaLista(n);
+    return testa;
+}
+
+void comandoElenco(benchmark::State& stato) {
+    nodo* testa = lista(stato.range(0));
+    scarico buffer;
+    for (auto _ : stato)
+        elencoComando(&buffer, testa);
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+}
+
+void cicloSemplice(benchmark::State& stato) {
+    nodo* testa = lista(stato.range(0));
+    scarico buffer;
+    std::ostream uscita(&buffer);
+    for (auto _ : stato) {
+        elencoSemplice(uscita, testa);
+        uscita.flush();
+    }
+    stato.SetItemsProcessed(stato.iterations() * stato.range(0));
+}
+
+BENCHMARK(comandoElenco)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(cicloSemplice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Shows every run as the console reporter does and keeps the CPU time of
+// each: the median when runs are repeated.
+class resoconto : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& corse) override {
+        ConsoleReporter::ReportRuns(corse);
+        for (const Run& corsa : corse) {
+            const bool conta = corsa.run_type == Run::RT_Aggregate ? corsa.aggregate_name == "median"
+                                                                   : corsa.repetitions <= 1;
+            if (conta && !corsa.error_occurred)
+                tempi[corsa.run_name.args][corsa.run_name.function_name] = corsa.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, std::map<std::string, double>> tempi;  // by size, then by benchmark
+};
+
+// Checks that both ways write the same bytes, or the ratio means nothing.
+bool stessiByte() {
+    nodo* testa = lista(1000);
+    std::stringbuf comando, semplice;
+    elencoComando(&comando, testa);
+    std::ostream uscita(&semplice);
+    elencoSemplice(uscita, testa);
+    return comando.str() == semplice.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    if (!stessiByte()) {
+        std::cerr << "vembro_elenco: the plain loop does not write what the list command writes\n";
+        return 2;
+    }
+    resoconto r;
+    benchmark::RunSpecifiedBenchmarks(&r);
+    benchmark::Shutdown();
+
+    bool tuttoBene = true;
+    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
+    for (const auto& [dimensione, tempi] : r.tempi) {
+        const auto comando = tempi.find("comandoElenco");
+        const auto semplice = tempi.find("cicloSemplice");
+        if (comando == tempi.end() || semplice == tempi.end())
+            continue;
+        const double rapporto = comando->second / semplice->second;
+        const bool ok = rapporto <= rapportoMassimo;
+        tuttoBene = tuttoBene && ok;
+        std::ostringstream cifra;
+        cifra.setf(std::ios::fixed);
+        cifra.precision(2);
+        cifra << rapporto;
+        std::cout << "| listing " << dimensione << " records ≤ " << rapportoMassimo
+                  << "× the plain loop | " << cifra.str() << "× | "
+                  << (ok ? "met" : "**missed**") << " |\n";
+    }
+    return tuttoBene ? 0 : 1;
+}

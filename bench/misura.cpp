@@ -1,0 +1,349 @@
+// vembro_misura: runs the program on a pseudo-terminal and measures it.
+//
+//   vembro_misura sessioni [opzioni] N...   CPU time per menu cycle and per
+//                                           listed record, memory per record
+//   vembro_misura chiamate [opzioni] M1 M2  system calls per menu cycle, by
+//                                           kind (runs the program under strace)
+//
+// Options: --programma PATH (default: the program built beside this tool),
+// --ripetizioni R (sessions only: each timed session is run R times and the
+// least CPU time kept). Prints Markdown tables, and ends with status 1 when a
+// session goes wrong or a target is missed.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "campione.h"
+#include "pilota.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What each figure must not exceed.
+constexpr double memoriaMassima = 96;      // bytes per record
+constexpr double crescitaMassima = 1.3;    // per-record cost, largest N over smallest
+constexpr double chiamateVuoto = 6;        // system calls for a key that chooses nothing
+constexpr double chiamateAggiunta = 9;     // system calls for a whole add cycle
+
+struct opzioni {
+    std::string programma = VEMBRO_PROGRAMMA;
+    int ripetizioni = 1;
+    std::vector<long> numeri;
+};
+
+// A folder of our own for the input and output files, gone at the end.
+class cartellaTemporanea {
+public:
+    cartellaTemporanea() {
+        std::string modello = (fs::temp_directory_path() / "vembro-misura-XXXXXX").string();
+        if (mkdtemp(modello.data()) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        percorso_ = modello;
+    }
+    ~cartellaTemporanea() {
+        std::error_code ignora;
+        fs::remove_all(percorso_, ignora);
+    }
+    std::string file(const std::string& nome) const { return (percorso_ / nome).string(); }
+
+private:
+    fs::path percorso_;
+};
+
+// 1234567 as 1,234,567.
+std::string migliaia(long n) {
+    std::string cifre = std::to_string(n);
+    for (int i = static_cast<int>(cifre.size()) - 3; i > 0; i -= 3)
+        cifre.insert(static_cast<size_t>(i), ",");
+    return cifre;
+}
+
+std::string fisso(double valore, int decimali) {
+    std::ostringstream testo;
+    testo.setf(std::ios::fixed);
+    testo.precision(decimali);
+    testo << valore;
+    return testo.str();
+}
+
+std::string verdetto(bool rispettato) {
+    return rispettato ? "met" : "**missed**";
+}
+
+// Runs a session and insists that it went as planned: every menu drawn,
+// exit status 1, no hang.
+esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ingresso,
+             const std::string& uscita, std::vector<std::string> prefisso = {}) {
+    sessione s;
+    s.comando = std::move(prefisso);
+    s.comando.push_back(o.programma);
+    s.ingresso = ingresso;
+    s.uscita = uscita;
+    s.copione = std::move(copione);
+    const esito e = esegui(s);
+    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(s.copione)) {
+        std::ostringstream guasto;
+        guasto << "sessione non riuscita: stato " << e.stato << (e.bloccato ? ", bloccata" : "")
+               << ", menu " << e.menuDisegnati << " su " << cicli(s.copione)
+               << "\nultimo schermo:\n" << e.coda;
+        throw std::runtime_error(guasto.str());
+    }
+    return e;
+}
+
+// The least CPU time of r runs of the same session, with its memory.
+esito migliore(const opzioni& o, const std::vector<giro>& copione, const std::string& ingresso,
+               const std::string& uscita) {
+    esito meglio = esegui(o, copione, ingresso, uscita);
+    for (int i = 1; i < o.ripetizioni; ++i) {
+        const esito e = esegui(o, copione, ingresso, uscita);
+        if (e.cpu() < meglio.cpu())
+            meglio = e;
+    }
+    std::remove(uscita.c_str());
+    return meglio;
+}
+
+// The figures of one size N, per cycle or per record, in seconds and KiB.
+struct misure {
+    long n;
+    double aggiunta, vuoto, elencato, eliminazione;
+    long picco;
+    double secondi;
+};
+
+misure misuraSessioni(const opzioni& o, const cartellaTemporanea& cartella, long n,
+                      const esito& base) {
+    const std::string ingresso = cartella.file("ingresso");
+    const std::string uscita = cartella.file("uscita");
+    const auto nd = static_cast<double>(n);
+    const esito vuoti = migliore(o, {{"x", n}, {"e", 1}}, ingresso, uscita);
+    const esito aggiunte = migliore(o, {{"1", n}, {"e", 1}}, ingresso, uscita);
+    const esito elenco = migliore(o, {{"1", n}, {"2x", 1}, {"e", 1}}, ingresso, uscita);
+    const esito tutto = migliore(o, {{"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}}, ingresso, uscita);
+    misure m;
+    m.n = n;
+    m.vuoto = (vuoti.cpu() - base.cpu()) / nd;
+    m.aggiunta = (aggiunte.cpu() - base.cpu()) / nd;
+    m.elencato = (elenco.cpu() - aggiunte.cpu()) / nd;
+    m.eliminazione = (tutto.cpu() - elenco.cpu()) / nd;
+    m.picco = tutto.piccoKiB;
+    m.secondi = vuoti.secondi + aggiunte.secondi + elenco.secondi + tutto.secondi;
+    return m;
+}
+
+std::string microsecondi(double secondi) {
+    return fisso(secondi * 1e6, 2) + " µs";
+}
+
+// Bulk sessions: N records typed in, listed to a file, deleted again.
+int sessioni(const opzioni& o) {
+    std::vector<long> numeri = o.numeri;
+    std::sort(numeri.begin(), numeri.end());
+    cartellaTemporanea cartella;
+    const std::string ingresso = cartella.file("ingresso");
+    scriviIngresso(ingresso, numeri.back());
+    const esito base = migliore(o, {{"e", 1}}, ingresso, cartella.file("uscita"));
+
+    std::vector<misure> tutte;
+    for (long n : numeri)
+        tutte.push_back(misuraSessioni(o, cartella, n, base));
+
+    std::cout << "CPU time (user + system) of the program, the least of " << o.ripetizioni
+              << " run(s); each figure is the difference of two sessions divided by N,"
+                 " so start-up and exit cancel.\n\n"
+              << "| N | no-op cycle | add cycle | listed record | delete cycle "
+                 "| peak memory per record | wall time |\n"
+              << "|---:|---:|---:|---:|---:|---:|---:|\n";
+    bool tuttoBene = true;
+    std::vector<double> perRecord;
+    for (size_t i = 0; i < tutte.size(); ++i) {
+        const misure& m = tutte[i];
+        std::string memoria = "–";
+        if (i > 0) {
+            const misure& prima = tutte[i - 1];
+            const double byte = static_cast<double>(m.picco - prima.picco) * 1024.0 /
+                                static_cast<double>(m.n - prima.n);
+            perRecord.push_back(byte);
+            memoria = fisso(byte, 1) + " B (from N = " + migliaia(prima.n) + ")";
+        }
+        std::cout << "| " << migliaia(m.n) << " | " << microsecondi(m.vuoto) << " | "
+                  << microsecondi(m.aggiunta) << " | " << microsecondi(m.elencato) << " | "
+                  << microsecondi(m.eliminazione) << " | " << memoria << " | " << fisso(m.secondi, 1) << " s |\n";
+    }
+
+    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
+    for (double byte : perRecord) {
+        const bool ok = byte <= memoriaMassima;
+        tuttoBene = tuttoBene && ok;
+        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B | " << fisso(byte, 1)
+                  << " B | " << verdetto(ok) << " |\n";
+    }
+    if (tutte.size() > 1) {
+        const misure& piccola = tutte.front();
+        const misure& grande = tutte.back();
+        const std::string quale = "at N = " + migliaia(grande.n) + " over N = " + migliaia(piccola.n);
+        const std::pair<const char*, double> rapporti[] = {
+            {"no-op cycle", grande.vuoto / piccola.vuoto},
+            {"add cycle", grande.aggiunta / piccola.aggiunta},
+            {"listed record", grande.elencato / piccola.elencato},
+            {"delete cycle", grande.eliminazione / piccola.eliminazione},
+        };
+        for (const auto& [cosa, rapporto] : rapporti) {
+            const bool ok = rapporto <= crescitaMassima;
+            tuttoBene = tuttoBene && ok;
+            std::cout << "| " << cosa << ", CPU " << quale << " ≤ " << crescitaMassima << "× | "
+                      << fisso(rapporto, 2) << "× | " << verdetto(ok) << " |\n";
+        }
+    }
+    return tuttoBene ? 0 : 1;
+}
+
+// Calls by kind from the summary that strace -c writes.
+std::map<std::string, long> leggiStrace(const std::string& percorso) {
+    std::ifstream file(percorso);
+    if (!file)
+        throw std::runtime_error("manca il riassunto di strace: " + percorso);
+    std::map<std::string, long> chiamate;
+    std::string riga;
+    while (std::getline(file, riga)) {
+        std::istringstream campi(riga);
+        std::vector<std::string> parole;
+        for (std::string parola; campi >> parola;)
+            parole.push_back(parola);
+        if (parole.size() < 5 || parole[0] == "%" || parole[0][0] == '-' || parole.back() == "total")
+            continue;
+        chiamate[parole.back()] += std::stol(parole[3]);
+    }
+    return chiamate;
+}
+
+// Runs a session under strace -c -f and returns its calls by kind.
+std::map<std::string, long> traccia(const opzioni& o, const cartellaTemporanea& cartella,
+                                    std::vector<giro> copione) {
+    const std::string riassunto = cartella.file("strace");
+    esegui(o, std::move(copione), cartella.file("ingresso"), cartella.file("uscita"),
+           {"strace", "-c", "-f", "-o", riassunto, "--"});
+    auto chiamate = leggiStrace(riassunto);
+    std::remove(riassunto.c_str());
+    std::remove(cartella.file("uscita").c_str());
+    return chiamate;
+}
+
+// (dopo - prima) / quanti, kind by kind.
+std::map<std::string, double> differenza(const std::map<std::string, long>& dopo,
+                                         const std::map<std::string, long>& prima, long quanti) {
+    std::map<std::string, double> perCiclo;
+    for (const auto& [tipo, numero] : dopo) {
+        const auto trovato = prima.find(tipo);
+        const long meno = trovato == prima.end() ? 0 : trovato->second;
+        if (numero != meno)
+            perCiclo[tipo] = static_cast<double>(numero - meno) / static_cast<double>(quanti);
+    }
+    return perCiclo;
+}
+
+double somma(const std::map<std::string, double>& perTipo) {
+    double totale = 0;
+    for (const auto& voce : perTipo)
+        totale += voce.second;
+    return totale;
+}
+
+// System calls per menu cycle: sessions of m1 and m2 cycles, so that
+// start-up and exit cancel.
+int chiamate(const opzioni& o) {
+    if (o.numeri.size() != 2 || o.numeri[0] >= o.numeri[1])
+        throw std::invalid_argument("chiamate vuole due numeri, il primo minore");
+    const long m1 = o.numeri[0], m2 = o.numeri[1];
+    cartellaTemporanea cartella;
+    scriviIngresso(cartella.file("ingresso"), m2);
+
+    const auto aggiunte = traccia(o, cartella, {{"1", m2}, {"e", 1}});
+    const std::map<std::string, double> colonne[] = {
+        differenza(traccia(o, cartella, {{"x", m2}, {"e", 1}}),
+                   traccia(o, cartella, {{"x", m1}, {"e", 1}}), m2 - m1),
+        differenza(aggiunte, traccia(o, cartella, {{"1", m1}, {"e", 1}}), m2 - m1),
+        differenza(traccia(o, cartella, {{"1", m2}, {"3x", m2}, {"e", 1}}), aggiunte, m2),
+        differenza(traccia(o, cartella, {{"1", m2}, {"2x", 1}, {"e", 1}}), aggiunte, m2),
+    };
+    std::map<std::string, bool> tipi;
+    for (const auto& colonna : colonne)
+        for (const auto& voce : colonna)
+            tipi[voce.first] = true;
+
+    std::cout << "System calls of the program (strace -c -f), difference of sessions of "
+              << migliaia(m1) << " and " << migliaia(m2) << " cycles.\n\n"
+              << "| system call | no-op cycle | add cycle | delete cycle | per listed record |\n"
+              << "|---|---:|---:|---:|---:|\n";
+    for (const auto& tipo : tipi) {
+        std::cout << "| " << tipo.first;
+        for (const auto& colonna : colonne) {
+            const auto trovato = colonna.find(tipo.first);
+            std::cout << " | " << (trovato == colonna.end() ? "–" : fisso(trovato->second, 3));
+        }
+        std::cout << " |\n";
+    }
+    std::cout << "| **total**";
+    for (const auto& colonna : colonne)
+        std::cout << " | **" << fisso(somma(colonna), 3) << "**";
+    std::cout << " |\n";
+
+    const double vuoto = somma(colonne[0]), aggiunta = somma(colonne[1]);
+    // The field reads come from a buffer of the stream: a fraction of a call
+    // per record, which the figure rounds away.
+    const bool okVuoto = vuoto < chiamateVuoto + 0.05;
+    const bool okAggiunta = aggiunta < chiamateAggiunta + 0.05;
+    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n"
+              << "| system calls for a key that chooses nothing ≤ " << chiamateVuoto << " | "
+              << fisso(vuoto, 3) << " | " << verdetto(okVuoto) << " |\n"
+              << "| system calls for a whole add cycle ≤ " << chiamateAggiunta << " | "
+              << fisso(aggiunta, 3) << " | " << verdetto(okAggiunta) << " |\n";
+    return okVuoto && okAggiunta ? 0 : 1;
+}
+
+opzioni leggiOpzioni(int argc, char** argv) {
+    opzioni o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string parola = argv[i];
+        if (parola == "--programma" && i + 1 < argc)
+            o.programma = argv[++i];
+        else if (parola == "--ripetizioni" && i + 1 < argc)
+            o.ripetizioni = std::max(1, std::atoi(argv[++i]));
+        else if (std::atol(parola.c_str()) > 0)
+            o.numeri.push_back(std::atol(parola.c_str()));
+        else
+            throw std::invalid_argument("non capisco " + parola);
+    }
+    if (o.numeri.empty())
+        throw std::invalid_argument("mancano i numeri");
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string modo = argc > 1 ? argv[1] : "";
+        if (modo == "sessioni")
+            return sessioni(leggiOpzioni(argc, argv));
+        if (modo == "chiamate")
+            return chiamate(leggiOpzioni(argc, argv));
+        std::cerr << "uso: vembro_misura sessioni|chiamate [--programma P] [--ripetizioni R] N...\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vembro_misura: " << e.what() << '\n';
+        return 2;
+    }
+}
