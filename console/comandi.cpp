@@ -47,11 +47,13 @@ void riapriIngresso() {
 
 }  // namespace
 
+// A salary that ends right at the end of input still makes a record, but
+// leaves the stream at its end: that too is cleared for the next add.
 void aggiungi(nodo*& testa) {
     auto nuovo = std::make_unique<nodo>();
     if (leggiCampi(*nuovo))
         collega(testa, std::move(nuovo));
-    else
+    if (!std::cin.good())
         riapriIngresso();
 }
 
