@@ -1,0 +1,126 @@
+# Drives a Windows program under Wine inside tmux, for the terminal tests
+# of the cross build. Sourced by the test scripts beside it.
+#
+# From the environment: VEMBRO_WINE (the wine command), VEMBRO_WINE_LIMITE
+# (seconds after which a Wine call is stopped), WINEPREFIX, and optionally
+# VEMBRO_E2E_TIMEOUT_SCALE, which multiplies every wait.
+#
+# Wine's console has quirks that the checks allow for: it does not paint
+# trailing blanks, so lines are compared without them and the cursor is
+# checked on its own; its output lines may end in CR LF; and _getch reads
+# keys from the terminal only while standard input is that terminal, so
+# fields are typed at their prompts, never fed from a file.
+
+set -u
+
+: "${VEMBRO_WINE:=wine}"
+: "${VEMBRO_WINE_LIMITE:=120}"
+: "${VEMBRO_E2E_TIMEOUT_SCALE:=1}"
+
+cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-wine.XXXXXX")
+larghezza=80
+altezza=30
+attesaMassima=$(awk -v s="$VEMBRO_E2E_TIMEOUT_SCALE" 'BEGIN { print int(20 * s) }')
+
+# Our own tmux server on a socket in our own folder.
+tm() {
+    tmux -S "$cartella/socket" -f /dev/null "$@"
+}
+
+# Ends our tmux server (and the program in it) and removes our folder.
+chiudi() {
+    tm kill-server 2>/dev/null
+    rm -rf "$cartella"
+}
+trap chiudi EXIT
+
+# Reports a failed check and ends the test: what follows would be out of step.
+fallisce() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Ends a test whose checks all passed.
+riuscito() {
+    echo "all checks passed"
+    exit 0
+}
+
+# Starts the Windows program in a tmux pane, under a time limit. When it
+# ends, its exit status goes to a file and the pane keeps its last screen.
+avvia() {
+    local comando
+    comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_WINE_LIMITE" "$VEMBRO_WINE" "$@")
+    tm new-session -d -s prova -x "$larghezza" -y "$altezza" \
+        "$comando; echo \$? > '$cartella/stato.tmp'; mv '$cartella/stato.tmp' '$cartella/stato'; exec sleep 3600"
+}
+
+# Types text literally, then optionally presses named keys (Enter, Up...).
+scrivi() {
+    tm send-keys -t prova -l "$1"
+    shift
+    [ $# -eq 0 ] || tm send-keys -t prova "$@"
+}
+
+# Presses named keys, or single characters.
+premi() {
+    tm send-keys -t prova "$@"
+}
+
+# The screen as text: CR and trailing blanks gone, one line per row.
+schermo() {
+    tm capture-pane -p -t prova | tr -d '\r' | sed 's/[[:space:]]*$//'
+}
+
+# Where the cursor is, as column,row counted from 0.
+cursore() {
+    tm display-message -p -t prova '#{cursor_x},#{cursor_y}'
+}
+
+# The expected screen from the lines given: tabs expanded to the
+# terminal's stops, trailing blanks gone, empty rows to the screen's end.
+atteso() {
+    local riga
+    {
+        printf '%s\n' "$@" | expand | sed 's/[[:space:]]*$//'
+        for ((riga = $#; riga < altezza; riga++)); do echo; done
+    } | head -n "$altezza"
+}
+
+# Waits until the screen shows exactly these lines (the rest empty) with the
+# cursor at "column,row"; on time-out, shows what was there instead.
+attendiSchermo() {
+    local posizione=$1 descrizione=$2
+    shift 2
+    local voluto scadenza
+    voluto=$(atteso "$@")
+    scadenza=$((SECONDS + attesaMassima))
+    while [ "$SECONDS" -lt "$scadenza" ]; do
+        if [ "$(schermo)" = "$voluto" ] && [ "$(cursore)" = "$posizione" ]; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "expected (-) and found (+), without empty rows at the end:" >&2
+    diff -u <(echo "$voluto" | senzaRigheVuote; echo "cursor $posizione") \
+        <(schermo | senzaRigheVuote; echo "cursor $(cursore)") | tail -n +3 >&2
+    fallisce "$descrizione: screen or cursor not as expected"
+}
+
+# Drops the empty rows at the end of a screen.
+senzaRigheVuote() {
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+}
+
+# Waits until the program has ended, and prints its exit status.
+attendiFine() {
+    local scadenza=$((SECONDS + attesaMassima))
+    while [ "$SECONDS" -lt "$scadenza" ]; do
+        if [ -f "$cartella/stato" ]; then
+            cat "$cartella/stato"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "still running"
+}

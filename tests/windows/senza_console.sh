@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# vembro.exe started with no console (no terminal on any standard stream):
+# the message on standard error and exit status 2, nothing else.
+#
+#   senza_console.sh path/to/vembro.exe
+set -u
+: "${VEMBRO_WINE:=wine}"
+: "${VEMBRO_WINE_LIMITE:=120}"
+
+cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-wine.XXXXXX")
+trap 'rm -rf "$cartella"' EXIT
+
+timeout -k 5 "$VEMBRO_WINE_LIMITE" "$VEMBRO_WINE" "$1" \
+    </dev/null >"$cartella/uscita" 2>"$cartella/errori"
+stato=$?
+
+fallimenti=0
+if [ "$stato" != 2 ]; then
+    echo "FAILED: exit status: wanted 2, got $stato" >&2
+    fallimenti=1
+fi
+if [ -s "$cartella/uscita" ]; then
+    echo "FAILED: standard output is not empty:" >&2
+    cat -A "$cartella/uscita" >&2
+    fallimenti=1
+fi
+errori=$(tr -d '\r' <"$cartella/errori")
+if [ "$errori" != "vembro: nessun terminale da cui leggere i tasti" ]; then
+    echo "FAILED: standard error is not the message:" >&2
+    cat -A "$cartella/errori" >&2
+    fallimenti=1
+fi
+[ "$fallimenti" = 0 ] && echo "all checks passed"
+exit "$fallimenti"
