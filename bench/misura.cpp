@@ -84,62 +84,65 @@ std::string verdetto(bool rispettato) {
 // Runs a session and insists that it went as planned: every menu drawn,
 // exit status 1, no hang.
 esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ingresso,
-             const std::string& uscita, std::vector<std::string> prefisso = {}) {
+             const std::string& uscita, std::vector<std::string> prefisso = {},
+             std::vector<long> tappe = {}) {
     sessione s;
     s.comando = std::move(prefisso);
     s.comando.push_back(o.programma);
     s.ingresso = ingresso;
     s.uscita = uscita;
     s.copione = std::move(copione);
+    s.tappe = std::move(tappe);
     const esito e = esegui(s);
-    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(s.copione)) {
+    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(s.copione) ||
+        e.letture.size() != s.tappe.size()) {
         std::ostringstream guasto;
         guasto << "sessione non riuscita: stato " << e.stato << (e.bloccato ? ", bloccata" : "")
-               << ", menu " << e.menuDisegnati << " su " << cicli(s.copione)
-               << "\nultimo schermo:\n" << e.coda;
+               << ", menu " << e.menuDisegnati << " su " << cicli(s.copione) << ", letture "
+               << e.letture.size() << " su " << s.tappe.size() << "\nultimo schermo:\n" << e.coda;
         throw std::runtime_error(guasto.str());
     }
     return e;
 }
 
-// The least CPU time of r runs of the same session, with its memory.
-esito migliore(const opzioni& o, const std::vector<giro>& copione, const std::string& ingresso,
-               const std::string& uscita) {
-    esito meglio = esegui(o, copione, ingresso, uscita);
-    for (int i = 1; i < o.ripetizioni; ++i) {
-        const esito e = esegui(o, copione, ingresso, uscita);
-        if (e.cpu() < meglio.cpu())
-            meglio = e;
-    }
-    std::remove(uscita.c_str());
-    return meglio;
-}
-
-// The figures of one size N, per cycle or per record, in seconds and KiB.
+// The figures of one size N: CPU seconds per cycle or per listed record,
+// and how much the resident memory grew, in KiB, from the first menu to
+// the moment all N records are in the list, which is the peak: the listing
+// takes no memory of its own. (The resident memory at the first menu
+// varies by some dozens of KiB from run to run with the shared libraries'
+// pages, so it is taken away.)
 struct misure {
-    long n;
-    double aggiunta, vuoto, elencato, eliminazione;
-    long picco;
-    double secondi;
+    long n = 0;
+    double vuoto = 0, aggiunta = 0, elencato = 0, eliminazione = 0;
+    long picco = 0;
+    double secondi = 0;
 };
 
-misure misuraSessioni(const opzioni& o, const cartellaTemporanea& cartella, long n,
-                      const esito& base) {
-    const std::string ingresso = cartella.file("ingresso");
+// One session of N no-op keys, N records added, one listing of them to the
+// file, N deletes and the exit, read by the pilot at the start of each
+// stretch. Of r runs, each figure keeps its least value.
+misure misuraSessioni(const opzioni& o, const cartellaTemporanea& cartella, long n) {
     const std::string uscita = cartella.file("uscita");
+    const std::vector<giro> copione = {{"x", n}, {"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}};
+    const std::vector<long> tappe = {0, n, 2 * n, 2 * n + 1, 3 * n + 1};
     const auto nd = static_cast<double>(n);
-    const esito vuoti = migliore(o, {{"x", n}, {"e", 1}}, ingresso, uscita);
-    const esito aggiunte = migliore(o, {{"1", n}, {"e", 1}}, ingresso, uscita);
-    const esito elenco = migliore(o, {{"1", n}, {"2x", 1}, {"e", 1}}, ingresso, uscita);
-    const esito tutto = migliore(o, {{"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}}, ingresso, uscita);
     misure m;
     m.n = n;
-    m.vuoto = (vuoti.cpu() - base.cpu()) / nd;
-    m.aggiunta = (aggiunte.cpu() - base.cpu()) / nd;
-    m.elencato = (elenco.cpu() - aggiunte.cpu()) / nd;
-    m.eliminazione = (tutto.cpu() - elenco.cpu()) / nd;
-    m.picco = tutto.piccoKiB;
-    m.secondi = vuoti.secondi + aggiunte.secondi + elenco.secondi + tutto.secondi;
+    for (int i = 0; i < o.ripetizioni; ++i) {
+        const esito e = esegui(o, copione, cartella.file("ingresso"), uscita, {}, tappe);
+        const auto& l = e.letture;
+        const auto meno = [i](double& figura, double valore) {
+            figura = i == 0 ? valore : std::min(figura, valore);
+        };
+        meno(m.vuoto, (l[1].cpu - l[0].cpu) / nd);
+        meno(m.aggiunta, (l[2].cpu - l[1].cpu) / nd);
+        meno(m.elencato, (l[3].cpu - l[2].cpu) / nd);
+        meno(m.eliminazione, (l[4].cpu - l[3].cpu) / nd);
+        const long crescita = l[2].residenteKiB - l[0].residenteKiB;
+        m.picco = i == 0 ? crescita : std::min(m.picco, crescita);
+        m.secondi += e.secondi;
+        std::remove(uscita.c_str());
+    }
     return m;
 }
 
@@ -152,31 +155,32 @@ int sessioni(const opzioni& o) {
     std::vector<long> numeri = o.numeri;
     std::sort(numeri.begin(), numeri.end());
     cartellaTemporanea cartella;
-    const std::string ingresso = cartella.file("ingresso");
-    scriviIngresso(ingresso, numeri.back());
-    const esito base = migliore(o, {{"e", 1}}, ingresso, cartella.file("uscita"));
+    scriviIngresso(cartella.file("ingresso"), numeri.back());
 
     std::vector<misure> tutte;
     for (long n : numeri)
-        tutte.push_back(misuraSessioni(o, cartella, n, base));
+        tutte.push_back(misuraSessioni(o, cartella, n));
 
-    std::cout << "CPU time (user + system) of the program, the least of " << o.ripetizioni
-              << " run(s); each figure is the difference of two sessions divided by N,"
-                 " so start-up and exit cancel.\n\n"
+    std::cout << "CPU time (user + system) of the program per cycle or per listed record, "
+                 "the least of " << o.ripetizioni << " run(s) of one session: N no-op keys, "
+                 "N adds, one listing to a file, N deletes. Peak memory per record: the "
+                 "growth of resident memory up to all N records in the list (the peak), "
+                 "two sizes apart, over the difference of their N.\n\n"
               << "| N | no-op cycle | add cycle | listed record | delete cycle "
                  "| peak memory per record | wall time |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|\n";
     bool tuttoBene = true;
-    std::vector<double> perRecord;
+    std::vector<std::pair<double, double>> perRecord;  // bytes, and the reading's resolution
     for (size_t i = 0; i < tutte.size(); ++i) {
         const misure& m = tutte[i];
         std::string memoria = "–";
         if (i > 0) {
             const misure& prima = tutte[i - 1];
-            const double byte = static_cast<double>(m.picco - prima.picco) * 1024.0 /
-                                static_cast<double>(m.n - prima.n);
-            perRecord.push_back(byte);
-            memoria = fisso(byte, 1) + " B (from N = " + migliaia(prima.n) + ")";
+            const auto differenzaN = static_cast<double>(m.n - prima.n);
+            const double byte = static_cast<double>(m.picco - prima.picco) * 1024.0 / differenzaN;
+            // Each reading is whole pages: two of them may be a page off.
+            perRecord.push_back({byte, 2 * 4096.0 / differenzaN});
+            memoria = fisso(byte, 2) + " B (from N = " + migliaia(prima.n) + ")";
         }
         std::cout << "| " << migliaia(m.n) << " | " << microsecondi(m.vuoto) << " | "
                   << microsecondi(m.aggiunta) << " | " << microsecondi(m.elencato) << " | "
@@ -184,11 +188,12 @@ int sessioni(const opzioni& o) {
     }
 
     std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
-    for (double byte : perRecord) {
-        const bool ok = byte <= memoriaMassima;
+    for (const auto& [byte, risoluzione] : perRecord) {
+        const bool ok = byte <= memoriaMassima + risoluzione;
         tuttoBene = tuttoBene && ok;
-        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B | " << fisso(byte, 1)
-                  << " B | " << verdetto(ok) << " |\n";
+        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B (± "
+                  << fisso(risoluzione, 2) << " B: whole pages) | " << fisso(byte, 2) << " B | "
+                  << verdetto(ok) << " |\n";
     }
     if (tutte.size() > 1) {
         const misure& piccola = tutte.front();

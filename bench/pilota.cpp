@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,14 +36,41 @@ constexpr size_t codaMassima = 4096;
     throw std::runtime_error(cosa + ": " + std::strerror(errno));
 }
 
-// Resident memory of a process in KiB, from /proc; 0 when it is unknown.
-long residente(pid_t pid) {
-    std::ifstream stato("/proc/" + std::to_string(pid) + "/status");
+std::string proc(pid_t pid, const char* voce) {
+    return "/proc/" + std::to_string(pid) + "/" + voce;
+}
+
+// True when the process sits in a read system call: at a stop, its key read.
+bool inLettura(pid_t pid) {
+    std::ifstream chiamata(proc(pid, "syscall"));
+    long numero = -1;
+    return chiamata >> numero && numero == SYS_read;
+}
+
+// Reads the number of KiB on the line that starts with the label.
+long kibDi(const std::string& percorso, const std::string& etichetta) {
+    std::ifstream file(percorso);
     std::string riga;
-    while (std::getline(stato, riga))
-        if (riga.compare(0, 6, "VmRSS:") == 0)
-            return std::strtol(riga.c_str() + 6, nullptr, 10);
+    while (std::getline(file, riga))
+        if (riga.compare(0, etichetta.size(), etichetta) == 0)
+            return std::strtol(riga.c_str() + etichetta.size(), nullptr, 10);
     return 0;
+}
+
+// CPU time and memory of a process, from /proc: the scheduler's count of
+// nanoseconds (finer than the clock ticks of stat), the resident memory
+// from a walk of its pages (the running count of status may lag by a few
+// hundred KiB), and the peak so far.
+lettura leggi(pid_t pid, long ciclo) {
+    lettura l;
+    l.ciclo = ciclo;
+    std::ifstream tempi(proc(pid, "schedstat"));
+    double nanosecondi = 0;
+    if (tempi >> nanosecondi)
+        l.cpu = nanosecondi / 1e9;
+    l.residenteKiB = kibDi(proc(pid, "smaps_rollup"), "Rss:");
+    l.piccoKiB = kibDi(proc(pid, "status"), "VmHWM:");
+    return l;
 }
 
 double secondiDi(const timeval& t) {
@@ -170,19 +198,24 @@ esito esegui(const sessione& s) {
 
     esito e;
     contaCancella contatore;
-    cursore daBattere(s.copione);   // the next cycle to type
+    cursore daBattere(s.copione);     // the next cycle to type
     cursore daConfermare(s.copione);  // the next cycle not yet seen done
     long battuti = 0;                 // cycles typed
     long battutiByte = 0, confermatiByte = 0;
+    size_t tappa = 0;                 // the next stop
     std::string pendenti;             // typed, not yet taken by the terminal
     auto ultimoSegno = orologio::now();
     char buffer[65536];
 
     for (;;) {
+        // At a stop whose menu is drawn, look again soon: the program draws
+        // no more until it has its key.
+        const bool allaTappa = tappa < s.tappe.size() && battuti == s.tappe[tappa] &&
+                               e.menuDisegnati > battuti;
         pollfd attesa{master, POLLIN, 0};
         if (!pendenti.empty())
             attesa.events |= POLLOUT;
-        if (poll(&attesa, 1, 200) < 0 && errno != EINTR)
+        if (poll(&attesa, 1, allaTappa ? 1 : 200) < 0 && errno != EINTR)
             errore("poll");
 
         if (attesa.revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -197,25 +230,25 @@ esito esegui(const sessione& s) {
                     e.coda.erase(0, e.coda.size() - codaMassima);
                 const long nuovi = contatore.conta(buffer, n);
                 for (long i = 0; i < nuovi; ++i, ++e.menuDisegnati) {
-                    if (e.menuDisegnati == 0)
-                        e.residenteInizioKiB = residente(pid);
-                    else if (!daConfermare.finito()) {
+                    if (e.menuDisegnati > 0 && !daConfermare.finito()) {
                         confermatiByte += static_cast<long>(daConfermare.tasti().size());
                         daConfermare.avanza();
                     }
                 }
-                if (e.menuDisegnati == totale && e.residenteFineKiB == 0)
-                    e.residenteFineKiB = residente(pid);
             }
         }
 
-        // Type what the window allows: nothing before the first menu, the
-        // last cycle only when the menu before it is on the screen.
-        while (e.menuDisegnati > 0 && !daBattere.finito()) {
+        // Type what the window allows, up to the next stop.
+        while (!daBattere.finito()) {
+            if (tappa < s.tappe.size() && battuti == s.tappe[tappa]) {
+                if (e.menuDisegnati <= battuti || !inLettura(pid))
+                    break;
+                e.letture.push_back(leggi(pid, battuti));
+                ++tappa;
+                continue;
+            }
             const long lunghezza = static_cast<long>(daBattere.tasti().size());
-            const bool ultimo = battuti == totale - 1;
-            if (ultimo ? e.menuDisegnati < totale
-                       : battutiByte + lunghezza > confermatiByte + finestra)
+            if (battutiByte + lunghezza > confermatiByte + finestra)
                 break;
             pendenti += daBattere.tasti();
             battutiByte += lunghezza;

@@ -21,7 +21,16 @@ struct sessione {
     std::string ingresso;              // file for standard input
     std::string uscita;                // file for standard output; empty: the terminal
     std::vector<giro> copione;         // the last cycle ends the program ({"e", 1})
+    std::vector<long> tappe;           // cycles (from 0, ascending) to stop before
     int silenzioMassimo = 60;          // seconds without progress that mean a hang
+};
+
+// The program as it waits for the key of a cycle, at a stop.
+struct lettura {
+    long ciclo = 0;          // the cycle whose key it waits for
+    double cpu = 0;          // seconds of CPU spent so far, user and system
+    long residenteKiB = 0;   // resident memory now, page by page
+    long piccoKiB = 0;       // peak resident memory so far, as the kernel counts it
 };
 
 // What came of it.
@@ -31,10 +40,9 @@ struct esito {
     double cpuUtente = 0;           // seconds of CPU in user mode
     double cpuSistema = 0;          // seconds of CPU in the kernel
     long piccoKiB = 0;              // peak resident memory
-    long residenteInizioKiB = 0;    // resident memory at the first menu
-    long residenteFineKiB = 0;      // resident memory at the last menu
     long menuDisegnati = 0;         // how many times the screen was cleared
     double secondi = 0;             // wall-clock time of the run
+    std::vector<lettura> letture;   // one for each stop
     std::string coda;               // the last bytes the terminal showed
 
     double cpu() const { return cpuUtente + cpuSistema; }
@@ -42,9 +50,10 @@ struct esito {
 
 // Runs one session to its end and waits for the program. Keys are typed
 // only as fast as the program takes them (the terminal's input queue is
-// small), none before the first menu is on the screen, and the last cycle
-// only once every other one is done, so that the two memory readings fall
-// on an idle program.
+// small). At a stop the pilot types nothing more until the program has
+// drawn the cycle's menu and sits in its key read, then reads its CPU time
+// and memory from /proc and goes on. A stop needs the program itself to be
+// the process started, with no prefix.
 esito esegui(const sessione& s);
 
 // How many menu cycles the script holds.

@@ -171,6 +171,8 @@ int stress(const opzioni& o) {
     s.ingresso = (cartella / "ingresso").string();
     s.uscita = (cartella / "uscita").string();
     s.copione = {{"1", n}, {"2x", 1}, {"3x", n}, {"1", n}, {"3x", n}, {"e", 1}};
+    if (o.prefisso.empty())
+        s.tappe = {0};  // the memory at the first menu
     s.silenzioMassimo = 120;
     scriviIngresso(s.ingresso, 2 * n);
 
@@ -178,9 +180,8 @@ int stress(const opzioni& o) {
               << (o.prefisso.empty() ? "" : " under " + o.prefisso.front()) << std::endl;
     const esito e = esegui(s);
     std::cout << "session: " << e.secondi << " s wall, " << e.cpuUtente << " s user + "
-              << e.cpuSistema << " s system CPU, peak memory " << e.piccoKiB / 1024 << " MiB, "
-              << "resident at the first menu " << e.residenteInizioKiB << " KiB, at the last "
-              << e.residenteFineKiB << " KiB" << std::endl;
+              << e.cpuSistema << " s system CPU, peak memory " << e.piccoKiB / 1024 << " MiB"
+              << std::endl;
 
     verifiche v;
     v.verifica("the session ends on its own", !e.bloccato, "no progress for "
@@ -211,8 +212,8 @@ int stress(const opzioni& o) {
                   << " s" << std::endl;
     }
 
-    if (o.prefisso.empty() && n >= recordPerMemoria) {
-        const long crescita = e.piccoKiB - e.residenteInizioKiB;
+    if (o.prefisso.empty() && n >= recordPerMemoria && !e.letture.empty()) {
+        const long crescita = e.piccoKiB - e.letture.front().residenteKiB;
         const std::string quanto = std::to_string(crescita) + " KiB at the peak above the first menu";
         v.verifica("the records were all in memory at once", crescita * 1024 >= n * byteMinimiPerRecord,
                    quanto);
