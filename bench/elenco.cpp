@@ -5,6 +5,7 @@
 // ratio of the two is the price of the command's own code.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -101,17 +102,26 @@ void cicloSemplice(benchmark::State& stato) {
     stato.SetItemsProcessed(stato.iterations() * stato.range(0));
 }
 
-BENCHMARK(comandoElenco)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(cicloSemplice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The least time of the repetitions: what the code costs when nothing else
+// on the machine gets in its way.
+double minimo(const std::vector<double>& tempi) {
+    return *std::min_element(tempi.begin(), tempi.end());
+}
+
+BENCHMARK(comandoElenco)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", minimo);
+BENCHMARK(cicloSemplice)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", minimo);
 
 // Shows every run as the console reporter does and keeps the CPU time of
-// each: the median when runs are repeated.
+// each: the least when runs are repeated.
 class resoconto : public benchmark::ConsoleReporter {
 public:
+    resoconto() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& corse) override {
         ConsoleReporter::ReportRuns(corse);
         for (const Run& corsa : corse) {
-            const bool conta = corsa.run_type == Run::RT_Aggregate ? corsa.aggregate_name == "median"
+            const bool conta = corsa.run_type == Run::RT_Aggregate ? corsa.aggregate_name == "min"
                                                                    : corsa.repetitions <= 1;
             if (conta && !corsa.error_occurred)
                 tempi[corsa.run_name.args][corsa.run_name.function_name] = corsa.GetAdjustedCPUTime();
