@@ -150,9 +150,14 @@ int main(int argc, char** argv) {
         std::cerr << "vembro_elenco: the plain loop does not write what the list command writes\n";
         return 2;
     }
+    // The runs go out as a block of Markdown, the targets as a table.
     resoconto r;
+    std::ostringstream corse;
+    r.SetOutputStream(&corse);
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
+    std::cout << "CPU time of one listing of N records into a buffer of standard output's "
+                 "size that is thrown away when full.\n\n```\n" << corse.str() << "```\n";
 
     bool tuttoBene = true;
     std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the program and its benchmarks in build-bench/ (Release) and prints
+# every figure, with its target, as Markdown tables.
+#
+#   bench/run.sh           the full run: 10,000, 100,000 and 1,000,000 records
+#   bench/run.sh --smoke   a quick run with small numbers, to keep it working;
+#                          a missed target does not fail it
+#
+# Needs cmake, g++, strace and Debian's libbenchmark-dev. Exit status: 0 when
+# every target is met (or in a smoke run), 1 when one is missed, 2 when a
+# measurement could not be made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+prova=0
+if [[ "${1:-}" == "--smoke" ]]; then
+  prova=1
+elif [[ $# -gt 0 ]]; then
+  echo "uso: bench/run.sh [--smoke]" >&2
+  exit 2
+fi
+
+if [[ $prova == 1 ]]; then
+  numeri=(1000 3000)
+  ripetizioni=1
+  chiamate=(100 300)
+  elenco=(--benchmark_filter=/10000$ --benchmark_min_time=0.01)
+else
+  numeri=(10000 100000 1000000)
+  ripetizioni=3
+  chiamate=(1000 11000)
+  elenco=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+          --benchmark_report_aggregates_only=true)
+fi
+
+for comando in cmake strace; do
+  if ! command -v "$comando" >/dev/null; then
+    echo "bench/run.sh: $comando is missing (apt-get install $comando)" >&2
+    exit 2
+  fi
+done
+
+registro=$(mktemp)
+trap 'rm -f "$registro"' EXIT
+if ! cmake --workflow --preset bench >"$registro" 2>&1; then
+  cat "$registro" >&2
+  exit 2
+fi
+misura=build-bench/bench/vembro_misura
+
+# Runs one measurement; a missed target (status 1) is remembered, anything
+# else that is not 0 ends the run.
+mancati=0
+esegui() {
+  local stato=0
+  "$@" || stato=$?
+  if [[ $stato == 1 ]]; then
+    mancati=1
+  elif [[ $stato != 0 ]]; then
+    echo "bench/run.sh: $1 failed with status $stato" >&2
+    exit 2
+  fi
+}
+
+echo "# vembro benchmark"
+echo
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
+  "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+  "Linux $(uname -r), $(ldd --version | head -1 | sed 's/^ldd //'), $(g++ --version | head -1)"
+echo
+echo "## Bulk sessions through a pseudo-terminal"
+echo
+esegui "$misura" sessioni --ripetizioni "$ripetizioni" "${numeri[@]}"
+echo
+echo "## System calls per menu cycle"
+echo
+esegui "$misura" chiamate "${chiamate[@]}"
+echo
+echo "## Listing beside a plain loop (Google Benchmark)"
+echo
+esegui build-bench/bench/vembro_elenco "${elenco[@]}"
+
+if [[ $prova == 1 ]]; then
+  echo
+  echo "Smoke run: the figures above are from small numbers and say nothing."
+  exit 0
+fi
+exit $mancati
