@@ -40,10 +40,11 @@ const std::string sessione = "v";
 // settings before and after, the program's process id (the inner shell
 // says its own and becomes the program) and the exit status, written last
 // and whole. It survives Ctrl+C and a hang-up itself, so that it can
-// record them; with "si" as its second word it ignores hang-ups, and the
+// record them (so a hang-up reaches the program only as the end of its
+// terminal, not as SIGHUP); with "si" as its second word it ignores hang-ups, and the
 // program inherits that, as under nohup.
 const char* const avvio = R"(d=$1 ignora=$2; shift 2
-trap : INT HUP
+trap : INT QUIT HUP
 if [ "$ignora" = si ]; then trap '' HUP; fi
 stty -g < /dev/tty > "$d/stty-prima" 2>/dev/null
 if [ -e "$d/ingresso" ]; then exec < "$d/ingresso"; fi
@@ -208,6 +209,17 @@ std::chrono::milliseconds tempo(int ms) {
     return std::chrono::milliseconds(static_cast<long long>(ms * scala));
 }
 
+bool aspetta(int ms, const std::function<bool()>& condizione) {
+    const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
+    for (;;) {
+        if (condizione())
+            return true;
+        if (std::chrono::steady_clock::now() > scadenza)
+            return false;
+        std::this_thread::sleep_for(passoAttesa);
+    }
+}
+
 std::string espandi(const std::string& riga) {
     std::string risultato;
     for (char c : riga) {
@@ -323,8 +335,8 @@ void Terminale::avviaServer(const std::vector<std::string>& comando,
         "set-option", "-g", "history-limit", "20000", ";",
         "set-option", "-wg", "remain-on-exit", "on", ";",
         "set-option", "-wg", "remain-on-exit-format", "", ";",
-        "new-session", "-d", "-s", sessione, "-x", std::to_string(colonne),
-        "-y", std::to_string(righe), "-c", cartella_.percorso()};
+        "new-session", "-d", "-s", sessione, "-x", std::to_string(larghezza),
+        "-y", std::to_string(altezza), "-c", cartella_.percorso()};
     for (const auto& voce : cartella_.ambienteSanitizer())
         argomenti.insert(argomenti.end(), {"-e", voce});
     for (const auto& voce : ambiente)
@@ -365,13 +377,26 @@ void Terminale::registraDaShell() {
 }
 
 void Terminale::digita(const std::string& testo) {
-    aspettaPronto();
-    tmux({"send-keys", "-t", sessione, "-l", "--", testo});
+    invia({"send-keys", "-t", sessione, "-l", "--", testo});
 }
 
 void Terminale::premi(const std::string& tasto) {
+    invia({"send-keys", "-t", sessione, tasto});
+}
+
+// Sends keys once the terminal's reader is ready for them. When the
+// program waits for a key, it also waits until the program has woken for
+// them and slept again: tmux delivers keys a little after send-keys
+// returns, and what is typed next must not reach a terminal still in key
+// mode (where it is not echoed) or still inside this key.
+void Terminale::invia(const std::vector<std::string>& comando) {
     aspettaPronto();
-    tmux({"send-keys", "-t", sessione, tasto});
+    const bool perIlProgramma = inModoTasto();
+    const long prima = perIlProgramma ? sonni() : -1;
+    tmux(comando);
+    if (perIlProgramma)
+        aspetta(1000, [&] { return sonni() != prima || !vivo(); });
+    aspettaPronto();
 }
 
 std::vector<std::string> Terminale::schermo(bool storia) {
@@ -388,53 +413,50 @@ posizione Terminale::cursore() {
     return dove;
 }
 
+// A match counts only when the program has taken all that was typed and
+// waits (so the key just sent cannot still change the screen), and the
+// screen still matches on a second look.
 testing::AssertionResult Terminale::aspettaRighe(size_t prima, const std::vector<std::string>& attese,
                                                  bool restoVuoto) {
     std::vector<std::string> volute;
     for (const auto& riga : attese)
         volute.push_back(espandi(riga));
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(5000);
-    std::vector<std::string> viste;
-    for (;;) {
-        viste = schermo();
+    const auto corrisponde = [&](std::vector<std::string>& viste) {
         viste.resize(std::max(viste.size(), prima + volute.size()));
         bool uguali = std::equal(volute.begin(), volute.end(), viste.begin() + static_cast<long>(prima));
         if (restoVuoto)
             for (size_t i = prima + volute.size(); i < viste.size(); ++i)
                 uguali = uguali && viste[i].empty();
-        if (uguali)
-            return testing::AssertionSuccess();
-        if (std::chrono::steady_clock::now() > scadenza)
-            break;
-        std::this_thread::sleep_for(passoAttesa);
-    }
+        return uguali;
+    };
+    std::vector<std::string> viste;
+    const bool visto = aspetta(5000, [&] {
+        viste = schermo();
+        if (!pronto() || !corrisponde(viste))
+            return false;
+        viste = schermo();
+        return corrisponde(viste);
+    });
+    if (visto)
+        return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "the screen did not show, from line " << prima << (restoVuoto ? " (and nothing below)" : "")
            << ":\n" << mostra(volute, prima) << "it shows:\n" << mostra(senzaCoda(viste), 0);
 }
 
 testing::AssertionResult Terminale::aspettaCursore(posizione attesa) {
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(5000);
-    for (;;) {
-        const posizione vista = cursore();
-        if (vista == attesa)
-            return testing::AssertionSuccess();
-        if (std::chrono::steady_clock::now() > scadenza)
-            return testing::AssertionFailure() << "the cursor is at x " << vista.x << " y " << vista.y
-                                               << ", not at x " << attesa.x << " y " << attesa.y;
-        std::this_thread::sleep_for(passoAttesa);
-    }
+    posizione vista{-1, -1};
+    if (aspetta(5000, [&] { return (vista = cursore()) == attesa; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the cursor is at x " << vista.x << " y " << vista.y
+                                       << ", not at x " << attesa.x << " y " << attesa.y;
 }
 
 std::optional<int> Terminale::aspettaStato() {
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(5000);
-    for (;;) {
-        if (const auto testo = cartella_.leggi("stato"))
-            return std::atoi(testo->c_str());
-        if (std::chrono::steady_clock::now() > scadenza)
-            return std::nullopt;
-        std::this_thread::sleep_for(passoAttesa);
-    }
+    std::optional<std::string> testo;
+    if (!aspetta(5000, [&] { return (testo = cartella_.leggi("stato")).has_value(); }))
+        return std::nullopt;
+    return std::atoi(testo->c_str());
 }
 
 std::string Terminale::sttyPrima() const {
@@ -459,16 +481,12 @@ std::string Terminale::percorsoTty() {
 }
 
 pid_t Terminale::pid() {
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(5000);
-    while (pid_ < 0) {
+    aspetta(5000, [&] {
         const auto testo = cartella_.leggi("pid");
         if (testo && !testo->empty() && testo->back() == '\n')
             pid_ = std::atoi(testo->c_str());
-        else if (std::chrono::steady_clock::now() > scadenza)
-            return -1;
-        else
-            std::this_thread::sleep_for(passoAttesa);
-    }
+        return pid_ > 0;
+    });
     return pid_;
 }
 
@@ -504,13 +522,19 @@ void Terminale::segnala(int segnale) {
 }
 
 bool Terminale::aspettaFine() {
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(5000);
-    while (vivo()) {
-        if (std::chrono::steady_clock::now() > scadenza)
-            return false;
-        std::this_thread::sleep_for(passoAttesa);
-    }
-    return true;
+    return aspetta(5000, [&] { return !vivo(); });
+}
+
+// How many times the program has gone to sleep of its own accord (in a
+// read, a poll, a stop): it grows each time a key wakes it.
+long Terminale::sonni() {
+    if (pid_ <= 0)
+        return -1;
+    std::ifstream flusso("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string riga; std::getline(flusso, riga);)
+        if (riga.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::atol(riga.c_str() + riga.find(':') + 1);
+    return -1;
 }
 
 long Terminale::tempoProcessore() {

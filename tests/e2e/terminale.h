@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +18,15 @@
 namespace e2e {
 
 // The pane's size.
-constexpr int colonne = 80;
-constexpr int righe = 40;
+constexpr int larghezza = 80;
+constexpr int altezza = 40;
 
 // A wait of ms milliseconds, times VEMBRO_E2E_TIMEOUT_SCALE.
 std::chrono::milliseconds tempo(int ms);
+
+// Polls condizione (every 25 ms) until it holds or tempo(ms) has passed;
+// says whether it held.
+bool aspetta(int ms, const std::function<bool()>& condizione);
 
 // A line as the screen shows it: each tab becomes blanks up to the next
 // multiple of 8 columns.
@@ -159,6 +164,8 @@ private:
                      const std::vector<std::string>& ambiente);
     std::string tmux(const std::vector<std::string>& argomenti);
     std::string percorsoTty();
+    void invia(const std::vector<std::string>& comando);
+    long sonni();
     bool pronto();
     void aspettaPronto();
     std::optional<std::string> statoProcesso(int campo);
