@@ -9,7 +9,12 @@
 # trailing blanks, so lines are compared without them and the cursor is
 # checked on its own; its output lines may end in CR LF; and _getch reads
 # keys from the terminal only while standard input is that terminal, so
-# fields are typed at their prompts, never fed from a file.
+# fields are typed at their prompts, never fed from a file. Its console
+# also merges a lone Esc with the next key and turns no function key or
+# Home that tmux sends into a key (arrows, Page Up and Delete do come
+# through), so the tests press only keys that it delivers. And
+# the program runs under "timeout --foreground", since a plain timeout
+# would leave it outside the terminal's foreground, stopped at its first read.
 
 set -u
 
