@@ -30,10 +30,10 @@ std::string stipendioDi(long i) {
 void scriviIngresso(const std::string& percorso, long n) {
     std::FILE* file = std::fopen(percorso.c_str(), "w");
     if (file == nullptr)
-        throw std::runtime_error("non posso scrivere " + percorso);
+        throw std::runtime_error("cannot write " + percorso);
     for (long i = 0; i < n; ++i)
         std::fprintf(file, "%s %s %s\n", nomeDi(i).c_str(), cognomeDi(i).c_str(),
                      stipendioDi(i).c_str());
     if (std::fclose(file) != 0)
-        throw std::runtime_error("non posso scrivere " + percorso);
+        throw std::runtime_error("cannot write " + percorso);
 }

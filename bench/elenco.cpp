@@ -130,6 +130,13 @@ public:
     std::map<std::string, std::map<std::string, double>> tempi;  // by size, then by benchmark
 };
 
+// 1000000 as 1,000,000.
+std::string migliaia(std::string cifre) {
+    for (int i = static_cast<int>(cifre.size()) - 3; i > 0; i -= 3)
+        cifre.insert(static_cast<size_t>(i), ",");
+    return cifre;
+}
+
 // Checks that both ways write the same bytes, or the ratio means nothing.
 bool stessiByte() {
     nodo* testa = lista(1000);
@@ -173,7 +180,7 @@ int main(int argc, char** argv) {
         cifra.setf(std::ios::fixed);
         cifra.precision(2);
         cifra << rapporto;
-        std::cout << "| listing " << dimensione << " records ≤ " << rapportoMassimo
+        std::cout << "| listing " << migliaia(dimensione) << " records ≤ " << rapportoMassimo
                   << "× the plain loop | " << cifra.str() << "× | "
                   << (ok ? "met" : "**missed**") << " |\n";
     }

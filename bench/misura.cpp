@@ -97,9 +97,9 @@ esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ing
     if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(s.copione) ||
         e.letture.size() != s.tappe.size()) {
         std::ostringstream guasto;
-        guasto << "sessione non riuscita: stato " << e.stato << (e.bloccato ? ", bloccata" : "")
-               << ", menu " << e.menuDisegnati << " su " << cicli(s.copione) << ", letture "
-               << e.letture.size() << " su " << s.tappe.size() << "\nultimo schermo:\n" << e.coda;
+        guasto << "session went wrong: exit status " << e.stato << (e.bloccato ? ", hung" : "")
+               << ", menus " << e.menuDisegnati << " of " << cicli(s.copione) << ", readings "
+               << e.letture.size() << " of " << s.tappe.size() << "\nlast screen:\n" << e.coda;
         throw std::runtime_error(guasto.str());
     }
     return e;
@@ -219,7 +219,7 @@ int sessioni(const opzioni& o) {
 std::map<std::string, long> leggiStrace(const std::string& percorso) {
     std::ifstream file(percorso);
     if (!file)
-        throw std::runtime_error("manca il riassunto di strace: " + percorso);
+        throw std::runtime_error("no strace summary in " + percorso);
     std::map<std::string, long> chiamate;
     std::string riga;
     while (std::getline(file, riga)) {
@@ -270,7 +270,7 @@ double somma(const std::map<std::string, double>& perTipo) {
 // start-up and exit cancel.
 int chiamate(const opzioni& o) {
     if (o.numeri.size() != 2 || o.numeri[0] >= o.numeri[1])
-        throw std::invalid_argument("chiamate vuole due numeri, il primo minore");
+        throw std::invalid_argument("chiamate takes two numbers, the first the smaller");
     const long m1 = o.numeri[0], m2 = o.numeri[1];
     cartellaTemporanea cartella;
     scriviIngresso(cartella.file("ingresso"), m2);
@@ -313,7 +313,8 @@ int chiamate(const opzioni& o) {
     std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n"
               << "| system calls for a key that chooses nothing ≤ " << chiamateVuoto << " | "
               << fisso(vuoto, 3) << " | " << verdetto(okVuoto) << " |\n"
-              << "| system calls for a whole add cycle ≤ " << chiamateAggiunta << " | "
+              << "| system calls for a whole add cycle ≤ " << chiamateAggiunta
+              << " (and a fraction: refills of the input buffer, growth of the heap) | "
               << fisso(aggiunta, 3) << " | " << verdetto(okAggiunta) << " |\n";
     return okVuoto && okAggiunta ? 0 : 1;
 }
@@ -329,7 +330,7 @@ opzioni leggiOpzioni(int argc, char** argv) {
         else if (std::atol(parola.c_str()) > 0)
             o.numeri.push_back(std::atol(parola.c_str()));
         else
-            throw std::invalid_argument("non capisco " + parola);
+            throw std::invalid_argument("unknown argument " + parola);
     }
     if (o.numeri.empty())
         throw std::invalid_argument("mancano i numeri");
@@ -345,7 +346,7 @@ int main(int argc, char** argv) {
             return sessioni(leggiOpzioni(argc, argv));
         if (modo == "chiamate")
             return chiamate(leggiOpzioni(argc, argv));
-        std::cerr << "uso: vembro_misura sessioni|chiamate [--programma P] [--ripetizioni R] N...\n";
+        std::cerr << "usage: vembro_misura sessioni|chiamate [--programma P] [--ripetizioni R] N...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "vembro_misura: " << e.what() << '\n';

@@ -120,23 +120,54 @@ private:
     std::string resto_;
 };
 
-// Opens a new pseudo-terminal: the master side for us, the slave side for
-// the program, both closed on exec.
-void apriTerminale(int& master, int& slave) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+// A file descriptor that closes itself.
+class descrittore {
+public:
+    explicit descrittore(int fd = -1) : fd_(fd) {}
+    descrittore(const descrittore&) = delete;
+    descrittore& operator=(const descrittore&) = delete;
+    ~descrittore() { chiudi(); }
+    int fd() const { return fd_; }
+    void prendi(int fd) {
+        chiudi();
+        fd_ = fd;
+    }
+    void chiudi() {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Opens a file for the program, closed on exec in the pilot.
+int apri(const std::string& percorso, int modo) {
+    const int fd = open(percorso.c_str(), modo | O_CLOEXEC, 0644);
+    if (fd < 0)
+        errore(percorso);
+    return fd;
+}
+
+// Opens a new pseudo-terminal, 80 by 24: the master side for us (which
+// never blocks), the slave side for the program.
+void apriTerminale(descrittore& master, descrittore& slave) {
+    const int fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         errore("posix_openpt");
-    const char* nome = ptsname(master);
+    master.prendi(fd);
+    if (grantpt(fd) < 0 || unlockpt(fd) < 0)
+        errore("grantpt");
+    const char* nome = ptsname(fd);
     if (nome == nullptr)
         errore("ptsname");
-    slave = open(nome, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0)
-        errore(nome);
+    slave.prendi(apri(nome, O_RDWR | O_NOCTTY));
     winsize dimensioni{};
     dimensioni.ws_row = 24;
     dimensioni.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &dimensioni);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    ioctl(fd, TIOCSWINSZ, &dimensioni);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 // In the child: a session of its own with the terminal as its controlling
@@ -148,10 +179,153 @@ void apriTerminale(int& master, int& slave) {
     dup2(uscita, 1);
     dup2(slave, 2);
     execvp(argv[0], argv);
-    static const char messaggio[] = "pilota: exec non riuscito\n";
+    static const char messaggio[] = "pilota: exec failed\n";
     (void)!write(2, messaggio, sizeof messaggio - 1);
     _exit(127);
 }
+
+// Starts the program on a new terminal; the master side comes back.
+pid_t avvia(const sessione& s, descrittore& master) {
+    descrittore ingresso(apri(s.ingresso, O_RDONLY));
+    descrittore uscita(s.uscita.empty() ? -1 : apri(s.uscita, O_WRONLY | O_CREAT | O_TRUNC));
+    descrittore slave;
+    apriTerminale(master, slave);
+
+    std::vector<char*> argv;
+    for (const std::string& parola : s.comando)
+        argv.push_back(const_cast<char*>(parola.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        errore("fork");
+    if (pid == 0)
+        avviaFiglio(slave.fd(), ingresso.fd(), s.uscita.empty() ? slave.fd() : uscita.fd(),
+                    argv.data());
+    // Only the program holds the slave side once ours is closed: when it
+    // ends, reading the master side fails, and that is how we know.
+    return pid;
+}
+
+// One run: types the script into the terminal as the program takes it,
+// counts the menus, stops where asked, and watches for a hang.
+class corsa {
+public:
+    corsa(const sessione& s, esito& e, int master, pid_t pid)
+        : s_(s), e_(e), master_(master), pid_(pid), daBattere_(s.copione),
+          daConfermare_(s.copione), ultimoSegno_(orologio::now()) {}
+
+    // Runs until the program closes the terminal.
+    void esegui() {
+        for (;;) {
+            attendi();
+            if (!leggiSchermo())
+                return;
+            batti();
+            scriviPendenti();
+            sorveglia();
+        }
+    }
+
+private:
+    // Waits for the terminal to show something or take keys; at a stop
+    // whose menu is drawn, only briefly, as the program shows no more
+    // until it has its key.
+    void attendi() {
+        pollfd attesa{master_, POLLIN, 0};
+        if (!pendenti_.empty())
+            attesa.events |= POLLOUT;
+        if (poll(&attesa, 1, allaTappa() && menuDi(battuti_) ? 1 : 200) < 0 && errno != EINTR)
+            errore("poll");
+        pronto_ = attesa.revents & (POLLIN | POLLHUP | POLLERR);
+    }
+
+    // Reads what the terminal shows and counts the menus in it. False once
+    // the program is gone.
+    bool leggiSchermo() {
+        if (!pronto_)
+            return true;
+        char buffer[65536];
+        const ssize_t letti = read(master_, buffer, sizeof buffer);
+        if (letti < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        if (letti <= 0)
+            return false;  // EIO: no process holds the terminal any more
+        const auto n = static_cast<size_t>(letti);
+        ultimoSegno_ = orologio::now();
+        e_.coda.append(buffer, n);
+        if (e_.coda.size() > 2 * codaMassima)
+            e_.coda.erase(0, e_.coda.size() - codaMassima);
+        for (long nuovi = contatore_.conta(buffer, n); nuovi > 0; --nuovi)
+            contaMenu();
+        return true;
+    }
+
+    // A menu on the screen means that every cycle before it is done.
+    void contaMenu() {
+        if (e_.menuDisegnati++ > 0 && !daConfermare_.finito()) {
+            confermatiByte_ += static_cast<long>(daConfermare_.tasti().size());
+            daConfermare_.avanza();
+        }
+    }
+
+    bool allaTappa() const { return tappa_ < s_.tappe.size() && battuti_ == s_.tappe[tappa_]; }
+    bool menuDi(long ciclo) const { return e_.menuDisegnati > ciclo; }
+
+    // Queues the keys of as many cycles as the window allows, up to the
+    // next stop; at a stop, reads the program once it waits for the key.
+    void batti() {
+        while (!daBattere_.finito()) {
+            if (allaTappa()) {
+                if (!menuDi(battuti_) || !inLettura(pid_))
+                    return;
+                e_.letture.push_back(leggi(pid_, battuti_));
+                ++tappa_;
+                continue;
+            }
+            const long lunghezza = static_cast<long>(daBattere_.tasti().size());
+            if (battutiByte_ + lunghezza > confermatiByte_ + finestra)
+                return;
+            pendenti_ += daBattere_.tasti();
+            battutiByte_ += lunghezza;
+            ++battuti_;
+            daBattere_.avanza();
+        }
+    }
+
+    // Hands the terminal as many queued keys as it takes now.
+    void scriviPendenti() {
+        if (pendenti_.empty())
+            return;
+        const ssize_t scritti = write(master_, pendenti_.data(), pendenti_.size());
+        if (scritti > 0)
+            pendenti_.erase(0, static_cast<size_t>(scritti));
+    }
+
+    // Kills the program when it has shown nothing for too long.
+    void sorveglia() {
+        if (!e_.bloccato &&
+            orologio::now() - ultimoSegno_ > std::chrono::seconds(s_.silenzioMassimo)) {
+            e_.bloccato = true;
+            kill(pid_, SIGKILL);
+        }
+    }
+
+    const sessione& s_;
+    esito& e_;
+    const int master_;
+    const pid_t pid_;
+    contaCancella contatore_;
+    cursore daBattere_;            // the next cycle to type
+    cursore daConfermare_;         // the next cycle not yet seen done
+    long battuti_ = 0;             // cycles typed
+    long battutiByte_ = 0;         // keys typed
+    long confermatiByte_ = 0;      // keys that the program has surely taken
+    size_t tappa_ = 0;             // the next stop
+    std::string pendenti_;         // typed, not yet taken by the terminal
+    bool pronto_ = false;          // the terminal has something to read
+    orologio::time_point ultimoSegno_;
+};
 
 }  // namespace
 
@@ -163,110 +337,15 @@ long cicli(const std::vector<giro>& copione) {
 }
 
 esito esegui(const sessione& s) {
-    const long totale = cicli(s.copione);
-    if (totale == 0 || s.comando.empty())
-        throw std::invalid_argument("sessione senza comando o senza tasti");
-
-    int master, slave;
-    apriTerminale(master, slave);
-    const int ingresso = open(s.ingresso.c_str(), O_RDONLY | O_CLOEXEC);
-    if (ingresso < 0)
-        errore(s.ingresso);
-    const int uscita = s.uscita.empty()
-        ? slave
-        : open(s.uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (uscita < 0)
-        errore(s.uscita);
-
-    std::vector<char*> argv;
-    for (const std::string& parola : s.comando)
-        argv.push_back(const_cast<char*>(parola.c_str()));
-    argv.push_back(nullptr);
+    if (cicli(s.copione) == 0 || s.comando.empty())
+        throw std::invalid_argument("session without a command or without keys");
 
     const auto partenza = orologio::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        errore("fork");
-    if (pid == 0)
-        avviaFiglio(slave, ingresso, uscita, argv.data());
-    // Only the program holds the slave side now: when it ends, reading the
-    // master side fails, and that is how we know.
-    close(slave);
-    close(ingresso);
-    if (uscita != slave)
-        close(uscita);
-
+    descrittore master;
+    const pid_t pid = avvia(s, master);
     esito e;
-    contaCancella contatore;
-    cursore daBattere(s.copione);     // the next cycle to type
-    cursore daConfermare(s.copione);  // the next cycle not yet seen done
-    long battuti = 0;                 // cycles typed
-    long battutiByte = 0, confermatiByte = 0;
-    size_t tappa = 0;                 // the next stop
-    std::string pendenti;             // typed, not yet taken by the terminal
-    auto ultimoSegno = orologio::now();
-    char buffer[65536];
-
-    for (;;) {
-        // At a stop whose menu is drawn, look again soon: the program draws
-        // no more until it has its key.
-        const bool allaTappa = tappa < s.tappe.size() && battuti == s.tappe[tappa] &&
-                               e.menuDisegnati > battuti;
-        pollfd attesa{master, POLLIN, 0};
-        if (!pendenti.empty())
-            attesa.events |= POLLOUT;
-        if (poll(&attesa, 1, allaTappa ? 1 : 200) < 0 && errno != EINTR)
-            errore("poll");
-
-        if (attesa.revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t letti = read(master, buffer, sizeof buffer);
-            if (letti <= 0 && !(letti < 0 && (errno == EAGAIN || errno == EINTR)))
-                break;  // EIO: the program is gone
-            if (letti > 0) {
-                const auto n = static_cast<size_t>(letti);
-                ultimoSegno = orologio::now();
-                e.coda.append(buffer, n);
-                if (e.coda.size() > 2 * codaMassima)
-                    e.coda.erase(0, e.coda.size() - codaMassima);
-                const long nuovi = contatore.conta(buffer, n);
-                for (long i = 0; i < nuovi; ++i, ++e.menuDisegnati) {
-                    if (e.menuDisegnati > 0 && !daConfermare.finito()) {
-                        confermatiByte += static_cast<long>(daConfermare.tasti().size());
-                        daConfermare.avanza();
-                    }
-                }
-            }
-        }
-
-        // Type what the window allows, up to the next stop.
-        while (!daBattere.finito()) {
-            if (tappa < s.tappe.size() && battuti == s.tappe[tappa]) {
-                if (e.menuDisegnati <= battuti || !inLettura(pid))
-                    break;
-                e.letture.push_back(leggi(pid, battuti));
-                ++tappa;
-                continue;
-            }
-            const long lunghezza = static_cast<long>(daBattere.tasti().size());
-            if (battutiByte + lunghezza > confermatiByte + finestra)
-                break;
-            pendenti += daBattere.tasti();
-            battutiByte += lunghezza;
-            ++battuti;
-            daBattere.avanza();
-        }
-        if (!pendenti.empty()) {
-            const ssize_t scritti = write(master, pendenti.data(), pendenti.size());
-            if (scritti > 0)
-                pendenti.erase(0, static_cast<size_t>(scritti));
-        }
-
-        if (!e.bloccato && orologio::now() - ultimoSegno > std::chrono::seconds(s.silenzioMassimo)) {
-            e.bloccato = true;
-            kill(pid, SIGKILL);
-        }
-    }
-    close(master);
+    corsa(s, e, master.fd(), pid).esegui();
+    master.chiudi();
 
     int stato = 0;
     rusage uso{};

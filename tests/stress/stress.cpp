@@ -55,7 +55,7 @@ public:
         const int fd = open(percorso.c_str(), O_RDONLY);
         struct stat info {};
         if (fd < 0 || fstat(fd, &info) < 0)
-            throw std::runtime_error("non posso leggere " + percorso);
+            throw std::runtime_error("cannot read " + percorso);
         dimensione_ = static_cast<size_t>(info.st_size);
         if (dimensione_ > 0) {
             dati_ = mmap(nullptr, dimensione_, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -100,9 +100,9 @@ std::string controllaElenco(std::string_view testo, long n, size_t& inizio) {
     static const std::string_view titolo = "\n\n\tdati inseriti";
     inizio = testo.find(titolo);
     if (inizio == std::string_view::npos)
-        return "nessun elenco";
+        return "no listing";
     if (testo.find(titolo, inizio + 1) != std::string_view::npos)
-        return "due elenchi";
+        return "two listings";
     size_t p = inizio + titolo.size();
     std::string atteso;
     for (long i = 0; i < n; ++i) {
@@ -110,12 +110,12 @@ std::string controllaElenco(std::string_view testo, long n, size_t& inizio) {
         atteso = "\n\n\tdato n. " + std::to_string(i) + "\n\tnome : " + nomeDi(record) +
                  "\n\tcognome : " + cognomeDi(record) + "\n\tstipendio : " + stipendioDi(record);
         if (testo.compare(p, atteso.size(), atteso) != 0)
-            return "il dato n. " + std::to_string(i) + " non e' il record " + std::to_string(record) +
-                   ": " + std::string(testo.substr(p, atteso.size() + 20));
+            return "number " + std::to_string(i) + " is not record " + std::to_string(record) +
+                   ", the listing reads: " + std::string(testo.substr(p, atteso.size() + 20));
         p += atteso.size();
     }
     if (testo.compare(p, 11, "\n\tvembro 3\n") != 0)
-        return "dopo l'ultimo dato non viene il menu: " + std::string(testo.substr(p, 40));
+        return "the menu does not follow the last record: " + std::string(testo.substr(p, 40));
     return "";
 }
 
@@ -132,10 +132,10 @@ opzioni leggiOpzioni(int argc, char** argv) {
             for (std::string p; parole >> p;)
                 o.prefisso.push_back(p);
         } else
-            throw std::invalid_argument("non capisco " + parola);
+            throw std::invalid_argument("unknown argument " + parola);
     }
     if (argc % 2 == 0 || o.record <= 0)
-        throw std::invalid_argument("uso: vembro_stress [--record N] [--programma P] [--prefisso C]");
+        throw std::invalid_argument("usage: vembro_stress [--record N] [--programma P] [--prefisso C]");
     return o;
 }
 
