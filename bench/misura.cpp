@@ -6,9 +6,9 @@
 //                                           kind (runs the program under strace)
 //
 // Options: --programma PATH (default: the program built beside this tool),
-// --ripetizioni R (sessions only: each timed session is run R times and the
-// least CPU time kept). Prints Markdown tables, and ends with status 1 when a
-// session goes wrong or a target is missed.
+// --ripetizioni R (sessions only: the session of each N runs R times and
+// each figure keeps its least value). Prints Markdown tables; the exit
+// status is 1 when a target is missed and 2 when a session goes wrong.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "campione.h"
 #include "pilota.h"
@@ -150,6 +148,68 @@ std::string microsecondi(double secondi) {
     return fisso(secondi * 1e6, 2) + " µs";
 }
 
+// Memory per record between two sizes, in bytes, and the resolution of
+// that figure: each growth is read in whole pages.
+std::pair<double, double> memoriaPerRecord(const misure& prima, const misure& dopo) {
+    const auto differenzaN = static_cast<double>(dopo.n - prima.n);
+    return {static_cast<double>(dopo.picco - prima.picco) * 1024.0 / differenzaN,
+            2 * 4096.0 / differenzaN};
+}
+
+// The table of figures, one row for each N.
+void stampaSessioni(const opzioni& o, const std::vector<misure>& tutte) {
+    std::cout << "CPU time (user + system) of the program per cycle or per listed record, "
+                 "the least of " << o.ripetizioni << " run(s) of one session: N no-op keys, "
+                 "N adds, one listing to a file, N deletes. Peak memory per record: the "
+                 "growth of resident memory up to all N records in the list (the peak), "
+                 "two sizes apart, over the difference of their N.\n\n"
+              << "| N | no-op cycle | add cycle | listed record | delete cycle "
+                 "| peak memory per record | wall time |\n"
+              << "|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (size_t i = 0; i < tutte.size(); ++i) {
+        const misure& m = tutte[i];
+        const std::string memoria = i == 0 ? "–"
+            : fisso(memoriaPerRecord(tutte[i - 1], m).first, 2) + " B (from N = " +
+                  migliaia(tutte[i - 1].n) + ")";
+        std::cout << "| " << migliaia(m.n) << " | " << microsecondi(m.vuoto) << " | "
+                  << microsecondi(m.aggiunta) << " | " << microsecondi(m.elencato) << " | "
+                  << microsecondi(m.eliminazione) << " | " << memoria << " | "
+                  << fisso(m.secondi, 1) << " s |\n";
+    }
+}
+
+// The targets with their figures. False when one is missed.
+bool stampaObiettivi(const std::vector<misure>& tutte) {
+    bool tuttoBene = true;
+    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
+    for (size_t i = 1; i < tutte.size(); ++i) {
+        const auto [byte, risoluzione] = memoriaPerRecord(tutte[i - 1], tutte[i]);
+        const bool ok = byte <= memoriaMassima + risoluzione;
+        tuttoBene = tuttoBene && ok;
+        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B (± "
+                  << fisso(risoluzione, 2) << " B: whole pages) | " << fisso(byte, 2) << " B | "
+                  << verdetto(ok) << " |\n";
+    }
+    if (tutte.size() < 2)
+        return tuttoBene;
+    const misure& piccola = tutte.front();
+    const misure& grande = tutte.back();
+    const std::string quale = "at N = " + migliaia(grande.n) + " over N = " + migliaia(piccola.n);
+    const std::pair<const char*, double> rapporti[] = {
+        {"no-op cycle", grande.vuoto / piccola.vuoto},
+        {"add cycle", grande.aggiunta / piccola.aggiunta},
+        {"listed record", grande.elencato / piccola.elencato},
+        {"delete cycle", grande.eliminazione / piccola.eliminazione},
+    };
+    for (const auto& [cosa, rapporto] : rapporti) {
+        const bool ok = rapporto <= crescitaMassima;
+        tuttoBene = tuttoBene && ok;
+        std::cout << "| " << cosa << ", CPU " << quale << " ≤ " << crescitaMassima << "× | "
+                  << fisso(rapporto, 2) << "× | " << verdetto(ok) << " |\n";
+    }
+    return tuttoBene;
+}
+
 // Bulk sessions: N records typed in, listed to a file, deleted again.
 int sessioni(const opzioni& o) {
     std::vector<long> numeri = o.numeri;
@@ -160,59 +220,8 @@ int sessioni(const opzioni& o) {
     std::vector<misure> tutte;
     for (long n : numeri)
         tutte.push_back(misuraSessioni(o, cartella, n));
-
-    std::cout << "CPU time (user + system) of the program per cycle or per listed record, "
-                 "the least of " << o.ripetizioni << " run(s) of one session: N no-op keys, "
-                 "N adds, one listing to a file, N deletes. Peak memory per record: the "
-                 "growth of resident memory up to all N records in the list (the peak), "
-                 "two sizes apart, over the difference of their N.\n\n"
-              << "| N | no-op cycle | add cycle | listed record | delete cycle "
-                 "| peak memory per record | wall time |\n"
-              << "|---:|---:|---:|---:|---:|---:|---:|\n";
-    bool tuttoBene = true;
-    std::vector<std::pair<double, double>> perRecord;  // bytes, and the reading's resolution
-    for (size_t i = 0; i < tutte.size(); ++i) {
-        const misure& m = tutte[i];
-        std::string memoria = "–";
-        if (i > 0) {
-            const misure& prima = tutte[i - 1];
-            const auto differenzaN = static_cast<double>(m.n - prima.n);
-            const double byte = static_cast<double>(m.picco - prima.picco) * 1024.0 / differenzaN;
-            // Each reading is whole pages: two of them may be a page off.
-            perRecord.push_back({byte, 2 * 4096.0 / differenzaN});
-            memoria = fisso(byte, 2) + " B (from N = " + migliaia(prima.n) + ")";
-        }
-        std::cout << "| " << migliaia(m.n) << " | " << microsecondi(m.vuoto) << " | "
-                  << microsecondi(m.aggiunta) << " | " << microsecondi(m.elencato) << " | "
-                  << microsecondi(m.eliminazione) << " | " << memoria << " | " << fisso(m.secondi, 1) << " s |\n";
-    }
-
-    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
-    for (const auto& [byte, risoluzione] : perRecord) {
-        const bool ok = byte <= memoriaMassima + risoluzione;
-        tuttoBene = tuttoBene && ok;
-        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B (± "
-                  << fisso(risoluzione, 2) << " B: whole pages) | " << fisso(byte, 2) << " B | "
-                  << verdetto(ok) << " |\n";
-    }
-    if (tutte.size() > 1) {
-        const misure& piccola = tutte.front();
-        const misure& grande = tutte.back();
-        const std::string quale = "at N = " + migliaia(grande.n) + " over N = " + migliaia(piccola.n);
-        const std::pair<const char*, double> rapporti[] = {
-            {"no-op cycle", grande.vuoto / piccola.vuoto},
-            {"add cycle", grande.aggiunta / piccola.aggiunta},
-            {"listed record", grande.elencato / piccola.elencato},
-            {"delete cycle", grande.eliminazione / piccola.eliminazione},
-        };
-        for (const auto& [cosa, rapporto] : rapporti) {
-            const bool ok = rapporto <= crescitaMassima;
-            tuttoBene = tuttoBene && ok;
-            std::cout << "| " << cosa << ", CPU " << quale << " ≤ " << crescitaMassima << "× | "
-                      << fisso(rapporto, 2) << "× | " << verdetto(ok) << " |\n";
-        }
-    }
-    return tuttoBene ? 0 : 1;
+    stampaSessioni(o, tutte);
+    return stampaObiettivi(tutte) ? 0 : 1;
 }
 
 // Calls by kind from the summary that strace -c writes.

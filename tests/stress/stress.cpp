@@ -158,20 +158,71 @@ private:
     int riuscite_ = 0, fallite_ = 0;
 };
 
+// A folder of our own for the input and output files, gone at the end.
+class cartellaTemporanea {
+public:
+    cartellaTemporanea() {
+        std::string modello = (fs::temp_directory_path() / "vembro-stress-XXXXXX").string();
+        if (mkdtemp(modello.data()) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        percorso_ = modello;
+    }
+    ~cartellaTemporanea() {
+        std::error_code ignora;
+        fs::remove_all(percorso_, ignora);
+    }
+    std::string file(const std::string& nome) const { return (percorso_ / nome).string(); }
+
+private:
+    fs::path percorso_;
+};
+
+// The whole output: one listing of the first round, every delete, the count.
+void controllaUscita(verifiche& v, const std::string& percorso, long n) {
+    const auto partenza = std::chrono::steady_clock::now();
+    const mappa uscita(percorso);
+    const std::string_view testo = uscita.testo();
+    size_t inizio = 0;
+    const std::string guasto = controllaElenco(testo, n, inizio);
+    v.verifica("every record listed once, newest first", guasto.empty(), guasto);
+    if (guasto.empty())
+        v.verifica("the menu before the listing counts every record",
+                   contatoreMenu(testo, inizio) == n, std::to_string(contatoreMenu(testo, inizio)));
+    const size_t eliminati = conta(testo, "\n\n\telemento eliminato");
+    v.verifica("every record deleted", eliminati == 2 * static_cast<size_t>(n),
+               std::to_string(eliminati) + " deletes for " + std::to_string(2 * n) + " records");
+    v.verifica("no delete found the list empty",
+               testo.find("Nessun elemento presente") == std::string_view::npos);
+    v.verifica("the count ends at 0", contatoreMenu(testo, testo.size()) == 0,
+               std::to_string(contatoreMenu(testo, testo.size())));
+    std::cout << "output: " << testo.size() / (1 << 20) << " MiB checked in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - partenza).count()
+              << " s" << std::endl;
+}
+
+// The growth of memory from the first menu to the peak: the records of one
+// round, not of two.
+void controllaMemoria(verifiche& v, const esito& e, long n) {
+    const long crescita = e.piccoKiB - e.letture.front().residenteKiB;
+    const std::string quanto = std::to_string(crescita) + " KiB at the peak above the first menu";
+    v.verifica("the records were all in memory at once", crescita * 1024 >= n * byteMinimiPerRecord,
+               quanto);
+    v.verifica("the deletes gave the memory back for the second round",
+               crescita * 1024 < 2 * n * byteMinimiPerRecord, quanto);
+}
+
 int stress(const opzioni& o) {
-    std::string modello = (fs::temp_directory_path() / "vembro-stress-XXXXXX").string();
-    if (mkdtemp(modello.data()) == nullptr)
-        throw std::runtime_error("mkdtemp");
-    const fs::path cartella = modello;
+    const cartellaTemporanea cartella;
     const long n = o.record;
+    const bool memoria = o.prefisso.empty() && n >= recordPerMemoria;
 
     sessione s;
     s.comando = o.prefisso;
     s.comando.push_back(o.programma);
-    s.ingresso = (cartella / "ingresso").string();
-    s.uscita = (cartella / "uscita").string();
+    s.ingresso = cartella.file("ingresso");
+    s.uscita = cartella.file("uscita");
     s.copione = {{"1", n}, {"2x", 1}, {"3x", n}, {"1", n}, {"3x", n}, {"e", 1}};
-    if (o.prefisso.empty())
+    if (memoria)
         s.tappe = {0};  // the memory at the first menu
     s.silenzioMassimo = 120;
     scriviIngresso(s.ingresso, 2 * n);
@@ -189,39 +240,12 @@ int stress(const opzioni& o) {
     v.verifica("exit status 1", e.stato == 1, std::to_string(e.stato) + "; last screen:\n" + e.coda);
     v.verifica("every menu drawn", e.menuDisegnati == cicli(s.copione),
                std::to_string(e.menuDisegnati) + " of " + std::to_string(cicli(s.copione)));
-
-    const auto partenza = std::chrono::steady_clock::now();
-    {
-        const mappa uscita(s.uscita);
-        const std::string_view testo = uscita.testo();
-        size_t inizio = 0;
-        const std::string guasto = controllaElenco(testo, n, inizio);
-        v.verifica("every record listed once, newest first", guasto.empty(), guasto);
-        if (guasto.empty())
-            v.verifica("the menu before the listing counts every record",
-                       contatoreMenu(testo, inizio) == n, std::to_string(contatoreMenu(testo, inizio)));
-        const size_t eliminati = conta(testo, "\n\n\telemento eliminato");
-        v.verifica("every record deleted", eliminati == 2 * static_cast<size_t>(n),
-                   std::to_string(eliminati) + " deletes for " + std::to_string(2 * n) + " records");
-        v.verifica("no delete found the list empty",
-                   testo.find("Nessun elemento presente") == std::string_view::npos);
-        v.verifica("the count ends at 0", contatoreMenu(testo, testo.size()) == 0,
-                   std::to_string(contatoreMenu(testo, testo.size())));
-        std::cout << "output: " << testo.size() / (1 << 20) << " MiB checked in "
-                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - partenza).count()
-                  << " s" << std::endl;
-    }
-
-    if (o.prefisso.empty() && n >= recordPerMemoria && !e.letture.empty()) {
-        const long crescita = e.piccoKiB - e.letture.front().residenteKiB;
-        const std::string quanto = std::to_string(crescita) + " KiB at the peak above the first menu";
-        v.verifica("the records were all in memory at once", crescita * 1024 >= n * byteMinimiPerRecord,
-                   quanto);
-        v.verifica("the deletes gave the memory back for the second round",
-                   crescita * 1024 < 2 * n * byteMinimiPerRecord, quanto);
-    }
-    std::error_code ignora;
-    fs::remove_all(cartella, ignora);
+    controllaUscita(v, s.uscita, n);
+    if (memoria && !e.letture.empty())
+        controllaMemoria(v, e, n);
+    else
+        std::cout << "memory: not checked (a prefix, or fewer than " << recordPerMemoria
+                  << " records)" << std::endl;
     return v.chiudi();
 }
 
