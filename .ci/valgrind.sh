@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# CI: run a few terminal sessions of the regular build (build/) with the
+# program under valgrind's memcheck, through the harness's wrapper hook.
+# Any memcheck error, or any block definitely lost, fails the step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+
+pacchetti=(valgrind cmake make g++ libgtest-dev libgmock-dev tmux)
+if ! dpkg -s "${pacchetti[@]}" >/dev/null 2>&1; then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${pacchetti[@]}" >/dev/null
+fi
+
+# The sessions to check: add, list, delete and exit; bad salaries; the end
+# of standard input (a file used up, Ctrl+D, a last salary with no line
+# break); a hang-up; no terminal at all.
+sessioni='SulloSchermo/(aggiunta_campo_per_campo_ed_elenco|eliminazioni_dal_piu_recente'
+sessioni+='|stipendio_non_valido_chiesto_di_nuovo|stipendio_non_valido_poi_fine'
+sessioni+='|campi_da_un_file_tasti_dal_terminale|ctrl_d_ai_campi_abbandona_e_poi_si_riprende'
+sessioni+='|file_finito_a_meta_record|ultimo_stipendio_senza_a_capo|riaggancio_al_menu)( |$)'
+sessioni+='|^SenzaTerminale\.'
+
+cmake --preset default >/dev/null
+cmake --build --preset default
+
+lavoro=$(mktemp -d)
+trap 'rm -rf "$lavoro"' EXIT
+
+esito=0
+VEMBRO_E2E_WRAPPER="valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite --log-file=$lavoro/memcheck.%p" \
+VEMBRO_E2E_TIMEOUT_SCALE=10 \
+  ctest --test-dir build -L e2e -R "$sessioni" --output-on-failure --no-tests=error || esito=$?
+
+# Every run of the program leaves a log; read them all, whatever ctest said.
+registri=("$lavoro"/memcheck.*)
+if [ ! -e "${registri[0]}" ]; then
+  echo "valgrind: no memcheck log: the program did not run under valgrind"
+  exit 1
+fi
+guasti=0
+for r in "${registri[@]}"; do
+  if ! grep -q 'ERROR SUMMARY: 0 errors' "$r" || grep -q 'definitely lost: [1-9]' "$r"; then
+    echo "=== $r"
+    cat "$r"
+    guasti=$((guasti + 1))
+  fi
+done
+echo "valgrind: ${#registri[@]} runs of the program checked, $guasti with errors"
+if [ "$esito" -ne 0 ] || [ "$guasti" -ne 0 ]; then
+  echo "valgrind: FAILED"
+  exit 1
+fi
