@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +32,30 @@ termios modoTasto;                  // the same without line editing and echo
 volatile sig_atomic_t inTasto = 0;  // 1 while modoTasto may be in force
 struct sigaction suTstp;            // our Ctrl+Z handler, to arm it again
 
+// Read and set the terminal's settings, the new ones in force at once
+// (TCSANOW: keys typed ahead are kept). On Linux these are the kernel's own
+// requests, one system call each, where glibc's tcsetattr reads the
+// settings back before and after setting them; its termios begins with the
+// kernel's fields, in the kernel's order, and that is all the kernel reads.
+#ifdef __linux__
+bool leggiModo(termios& modo) {
+    modo = termios{};
+    return ioctl(tty, TCGETS, &modo) == 0;
+}
+
+void applicaModo(const termios& modo) {
+    ioctl(tty, TCSETS, &modo);
+}
+#else
+bool leggiModo(termios& modo) {
+    return tcgetattr(tty, &modo) == 0;
+}
+
+void applicaModo(const termios& modo) {
+    tcsetattr(tty, TCSANOW, &modo);
+}
+#endif
+
 // Derives the key mode from the user's settings: bytes arrive one at a
 // time and unechoed; Ctrl+C and Ctrl+Z keep their meaning.
 void preparaModoTasto() {
@@ -44,11 +69,11 @@ void preparaModoTasto() {
 // signal in between restores the terminal at worst once too often.
 void entraModoTasto() {
     inTasto = 1;
-    tcsetattr(tty, TCSANOW, &modoTasto);
+    applicaModo(modoTasto);
 }
 
 void esciModoTasto() {
-    tcsetattr(tty, TCSANOW, &modoNormale);
+    applicaModo(modoNormale);
     inTasto = 0;
 }
 
@@ -57,7 +82,7 @@ void esciModoTasto() {
 // the process as soon as this handler returns.
 extern "C" void suSegnaleFinale(int segnale) {
     if (inTasto)
-        tcsetattr(tty, TCSANOW, &modoNormale);
+        applicaModo(modoNormale);
     signal(segnale, SIG_DFL);
     raise(segnale);
 }
@@ -68,7 +93,7 @@ extern "C" void suSospensione(int) {
     const int errnoSalvato = errno;
     const bool eraInTasto = inTasto;
     if (eraInTasto)
-        tcsetattr(tty, TCSANOW, &modoNormale);
+        applicaModo(modoNormale);
 
     sigset_t soloTstp;
     sigemptyset(&soloTstp);
@@ -79,10 +104,10 @@ extern "C" void suSospensione(int) {
     sigprocmask(SIG_BLOCK, &soloTstp, nullptr);
     sigaction(SIGTSTP, &suTstp, nullptr);
 
-    if (tcgetattr(tty, &modoNormale) == 0)
+    if (leggiModo(modoNormale))
         preparaModoTasto();
     if (eraInTasto)
-        tcsetattr(tty, TCSANOW, &modoTasto);
+        applicaModo(modoTasto);
     errno = errnoSalvato;
 }
 
@@ -173,7 +198,7 @@ void scriviTerminale(const char* dati, size_t quanti) {
 
 void apriConsole() {
     tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (tty < 0 || tcgetattr(tty, &modoNormale) < 0)
+    if (tty < 0 || !leggiModo(modoNormale))
         nessunTerminale();
     preparaModoTasto();
     for (int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
