@@ -46,6 +46,8 @@ testing::AssertionResult promptDellaShell(Terminale& terminale) {
 class ControlloDeiLavori : public testing::TestWithParam<bool> {};
 
 TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     const bool dentroScript = GetParam();
     Terminale terminale(Terminale::conShell{});
     ASSERT_TRUE(promptDellaShell(terminale));
@@ -56,9 +58,12 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
     terminale.premi("Enter");
     ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
 
-    // At the menu, then at the wait after the listing.
-    for (const bool inElenco : {false, true}) {
+    // At the menu, then at the wait after the listing; a few rounds, since
+    // inside a script who gets to the terminal first is a race.
+    for (int giro = 0; giro < 10; ++giro) {
+        const bool inElenco = giro % 2 == 1;
         SCOPED_TRACE(inElenco ? "stopped while waiting after the listing" : "stopped at the menu");
+        SCOPED_TRACE("round " + std::to_string(giro / 2));
         if (inElenco) {
             terminale.premi("2");
             ASSERT_TRUE(terminale.aspettaRighe(0, menu(1) + elenco({{"Anna", "Neri", "1"}}), true));

@@ -70,11 +70,12 @@ testing::AssertionResult finisce(Terminale& terminale, int atteso) {
 
 // The program's process is gone, and its status was numero.
 testing::AssertionResult terminato(Terminale& terminale, int atteso) {
+    if (!terminale.aspettaFine())
+        return testing::AssertionFailure() << "the program's process is still there, after "
+                                           << terminale.tempoProcessore() << " ticks of processor time";
     const auto stato = terminale.aspettaStato();
     if (!stato)
-        return testing::AssertionFailure() << "the program did not end";
-    if (!terminale.aspettaFine())
-        return testing::AssertionFailure() << "the program's process is still there";
+        return testing::AssertionFailure() << "the program's status was not recorded";
     if (*stato != atteso)
         return testing::AssertionFailure() << "exit status " << *stato << ", not " << atteso;
     return testing::AssertionSuccess();

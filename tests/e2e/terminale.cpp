@@ -24,8 +24,6 @@
 #error "VEMBRO_PROGRAMMA must name the program under test"
 #endif
 
-extern char** environ;
-
 namespace e2e {
 
 namespace {
@@ -38,11 +36,11 @@ const std::string sessione = "v";
 
 // The shell that runs the program in the pane. It records the terminal
 // settings before and after, the program's process id (the inner shell
-// says its own and becomes the program) and the exit status, written last
-// and whole. It survives Ctrl+C and a hang-up itself, so that it can
-// record them (so a hang-up reaches the program only as the end of its
-// terminal, not as SIGHUP); with "si" as its second word it ignores hang-ups, and the
-// program inherits that, as under nohup.
+// writes its own, then becomes the program) and the exit status, written
+// last and whole. It survives Ctrl+C, Ctrl+\ and a hang-up itself, so that
+// it can record them; so a closed terminal reaches the program as the end
+// of its terminal, not as SIGHUP. With "si" as its second word it ignores
+// hang-ups, and the program inherits that, as under nohup.
 const char* const avvio = R"(d=$1 ignora=$2; shift 2
 trap : INT QUIT HUP
 if [ "$ignora" = si ]; then trap '' HUP; fi
@@ -102,6 +100,29 @@ std::string leggiTutto(int fd) {
             return dati;
         dati.append(blocco, static_cast<size_t>(letti));
     }
+}
+
+// The whole of a file, or nothing if it cannot be read (a file in /proc
+// may vanish halfway, with its process).
+std::optional<std::string> leggiFile(const std::string& percorso) {
+    const int fd = open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string dati;
+    char blocco[65536];
+    ssize_t letti;
+    while ((letti = read(fd, blocco, sizeof blocco)) > 0 || (letti < 0 && errno == EINTR))
+        if (letti > 0)
+            dati.append(blocco, static_cast<size_t>(letti));
+    close(fd);
+    if (letti < 0)
+        return std::nullopt;
+    return dati;
+}
+
+// A file of the program's directory in /proc.
+std::optional<std::string> leggiProc(pid_t pid, const char* nome) {
+    return leggiFile("/proc/" + std::to_string(pid) + "/" + nome);
 }
 
 // Writes all of a buffer, again after a signal.
@@ -238,6 +259,13 @@ std::vector<std::string> comandoProgramma() {
     return comando;
 }
 
+bool sottoValgrind() {
+    for (const auto& parola : parole(variabile("VEMBRO_E2E_WRAPPER")))
+        if (std::filesystem::path(parola).filename() == "valgrind")
+            return true;
+    return false;
+}
+
 // ---- Cartella ----
 
 Cartella::Cartella() {
@@ -258,10 +286,7 @@ void Cartella::scrivi(const std::string& nome, const std::string& contenuto) con
 }
 
 std::optional<std::string> Cartella::leggi(const std::string& nome) const {
-    std::ifstream flusso(file(nome), std::ios::binary);
-    if (!flusso)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(flusso), std::istreambuf_iterator<char>());
+    return leggiFile(file(nome));
 }
 
 std::vector<std::string> Cartella::ambienteSanitizer() const {
@@ -298,6 +323,10 @@ Terminale::Terminale(const opzioni& scelte) {
     for (auto& parola : comandoProgramma())
         comando.push_back(parola);
     avviaServer(comando, {});
+    // Nothing may be typed before the program waits for its first key:
+    // the terminal would echo it.
+    pid();
+    aspettaPronto();
 }
 
 Terminale::Terminale(conShell) {
@@ -313,9 +342,7 @@ Terminale::~Terminale() {
     tmux({"kill-server"});
     if (tubo_ >= 0)
         close(tubo_);
-    const auto pidFile = cartella_.leggi("pid");
-    if (pid_ < 0 && pidFile && !pidFile->empty())
-        pid_ = std::atoi(pidFile->c_str());
+    leggiPid();
     if (pid_ > 0 && !aspettaFine()) {
         ADD_FAILURE() << "the program was still running after its terminal was gone";
         kill(pid_, SIGKILL);
@@ -377,24 +404,28 @@ void Terminale::registraDaShell() {
 }
 
 void Terminale::digita(const std::string& testo) {
-    invia({"send-keys", "-t", sessione, "-l", "--", testo});
+    invia({"send-keys", "-t", sessione, "-l", "--", testo}, false);
 }
 
 void Terminale::premi(const std::string& tasto) {
-    invia({"send-keys", "-t", sessione, tasto});
+    invia({"send-keys", "-t", sessione, tasto}, true);
 }
 
-// Sends keys once the terminal's reader is ready for them. When the
-// program waits for a key, it also waits until the program has woken for
-// them and slept again: tmux delivers keys a little after send-keys
-// returns, and what is typed next must not reach a terminal still in key
-// mode (where it is not echoed) or still inside this key.
-void Terminale::invia(const std::vector<std::string>& comando) {
+// Sends keys once the terminal's reader is ready for them. tmux delivers
+// keys a little after send-keys returns, and what is typed next must not
+// arrive while the program is still busy with these keys: in key mode the
+// terminal does not echo, and the program may not yet have written the
+// prompt that should come before the echo. So, when the keys will wake
+// the waiting program (any key in key mode; a named key such as Enter,
+// Ctrl+D or Ctrl+C otherwise), this also waits until the program has
+// woken and gone back to waiting.
+void Terminale::invia(const std::vector<std::string>& comando, bool tastoConNome) {
     aspettaPronto();
-    const bool perIlProgramma = inModoTasto();
-    const long prima = perIlProgramma ? sonni() : -1;
+    const bool inAttesa = statoProcesso(0).value_or("") == "S";
+    const bool risveglia = inAttesa && (tastoConNome || inModoTasto());
+    const long prima = risveglia ? sonni() : -1;
     tmux(comando);
-    if (perIlProgramma)
+    if (risveglia)
         aspetta(1000, [&] { return sonni() != prima || !vivo(); });
     aspettaPronto();
 }
@@ -481,13 +512,19 @@ std::string Terminale::percorsoTty() {
 }
 
 pid_t Terminale::pid() {
-    aspetta(5000, [&] {
-        const auto testo = cartella_.leggi("pid");
-        if (testo && !testo->empty() && testo->back() == '\n')
-            pid_ = std::atoi(testo->c_str());
-        return pid_ > 0;
-    });
+    aspetta(5000, [&] { return leggiPid(); });
     return pid_;
+}
+
+// Takes the program's process id from its file once it is whole (ended
+// by its line end); says whether it is known.
+bool Terminale::leggiPid() {
+    if (pid_ > 0)
+        return true;
+    const auto testo = cartella_.leggi("pid");
+    if (testo && !testo->empty() && testo->back() == '\n')
+        pid_ = std::atoi(testo->c_str());
+    return pid_ > 0;
 }
 
 // A field of the program's /proc/PID/stat, counted from the state (0)
@@ -495,15 +532,10 @@ pid_t Terminale::pid() {
 std::optional<std::string> Terminale::statoProcesso(int campo) {
     if (pid_ <= 0)
         return std::nullopt;
-    const auto testo = [&]() -> std::optional<std::string> {
-        std::ifstream flusso("/proc/" + std::to_string(pid_) + "/stat");
-        if (!flusso)
-            return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(flusso), std::istreambuf_iterator<char>());
-    }();
-    if (!testo)
+    const auto testo = leggiProc(pid_, "stat");
+    const size_t fineNome = testo ? testo->rfind(')') : std::string::npos;
+    if (fineNome == std::string::npos)
         return std::nullopt;
-    const size_t fineNome = testo->rfind(')');
     std::istringstream campi(testo->substr(fineNome + 1));
     std::string valore;
     for (int i = 0; i <= campo; ++i)
@@ -530,11 +562,12 @@ bool Terminale::aspettaFine() {
 long Terminale::sonni() {
     if (pid_ <= 0)
         return -1;
-    std::ifstream flusso("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string riga; std::getline(flusso, riga);)
-        if (riga.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::atol(riga.c_str() + riga.find(':') + 1);
-    return -1;
+    const auto testo = leggiProc(pid_, "status");
+    const std::string chiave = "\nvoluntary_ctxt_switches:";
+    const size_t dove = testo ? testo->find(chiave) : std::string::npos;
+    if (dove == std::string::npos)
+        return -1;
+    return std::atol(testo->c_str() + dove + chiave.size());
 }
 
 long Terminale::tempoProcessore() {
@@ -565,20 +598,14 @@ bool Terminale::pronto() {
         if (letto && inAttesa > 0)
             return false;
     }
-    if (pid_ < 0) {
-        const auto testo = cartella_.leggi("pid");
-        if (!testo || testo->empty() || testo->back() != '\n')
-            return true;
-        pid_ = std::atoi(testo->c_str());
-    }
+    if (!leggiPid())
+        return true;
     const auto stato = statoProcesso(0);
     if (!stato || *stato == "Z" || *stato == "X" || *stato == "T" || *stato == "t")
         return true;
     if (*stato != "S")
         return false;
-    std::ifstream canale("/proc/" + std::to_string(pid_) + "/wchan");
-    std::string dove;
-    canale >> dove;
+    const std::string dove = leggiProc(pid_, "wchan").value_or("");
     return dove.find("poll") == std::string::npos && dove.find("select") == std::string::npos;
 }
 
@@ -620,6 +647,11 @@ esito eseguiSenzaTerminale(const Cartella& cartella, const std::string& dati) {
     if (pipe2(dentro, O_CLOEXEC) != 0 || pipe2(fuori, O_CLOEXEC) != 0 || pipe2(errori, O_CLOEXEC) != 0)
         return {};
     const pid_t figlio = fork();
+    if (figlio < 0) {
+        for (int fd : {dentro[0], dentro[1], fuori[0], fuori[1], errori[0], errori[1]})
+            close(fd);
+        return {};
+    }
     if (figlio == 0) {
         // Only calls that are safe after fork, up to exec.
         setsid();

@@ -36,6 +36,10 @@ std::string espandi(const std::string& riga);
 // path (VEMBRO_E2E_PROGRAMMA, or the one built with the tests).
 std::vector<std::string> comandoProgramma();
 
+// True when the wrapper is valgrind, which cannot stop a program that
+// stops itself (a stop signal it raises is not carried out).
+bool sottoValgrind();
+
 // A private temporary folder. When it goes, any sanitizer log in it makes
 // the test fail, and the folder is removed with all it holds.
 class Cartella {
@@ -164,7 +168,8 @@ private:
                      const std::vector<std::string>& ambiente);
     std::string tmux(const std::vector<std::string>& argomenti);
     std::string percorsoTty();
-    void invia(const std::vector<std::string>& comando);
+    bool leggiPid();
+    void invia(const std::vector<std::string>& comando, bool tastoConNome);
     long sonni();
     bool pronto();
     void aspettaPronto();
