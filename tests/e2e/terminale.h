@@ -116,6 +116,9 @@ public:
     // Types text as it is, byte for byte (tmux send-keys -l).
     void digita(const std::string& testo);
     // Presses one key by its tmux name: "1", "Enter", "DC", "F10", "C-c"...
+    // Both first wait until the program (or the shell) waits for input
+    // with nothing pending; when what is sent wakes the program, they also
+    // wait until it has taken it and waits again.
     void premi(const std::string& tasto);
 
     // The screen, one string per line (40 of them), tabs as blanks; with
