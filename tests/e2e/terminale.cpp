@@ -337,16 +337,19 @@ Terminale::Terminale(conShell) {
 }
 
 // Kills our own server, waits for the program to be gone (killing it if
-// it lingers), and leaves the folder to check and remove.
+// it lingers) and for the recording shell's last write, and leaves the
+// folder to check and remove.
 Terminale::~Terminale() {
     tmux({"kill-server"});
     if (tubo_ >= 0)
         close(tubo_);
-    leggiPid();
-    if (pid_ > 0 && !aspettaFine()) {
+    if (!leggiPid())
+        return;
+    if (!aspettaFine()) {
         ADD_FAILURE() << "the program was still running after its terminal was gone";
         kill(pid_, SIGKILL);
     }
+    aspetta(2000, [&] { return cartella_.leggi("stato").has_value(); });
 }
 
 // Starts the private server with its only session, whose pane runs
