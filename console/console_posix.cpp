@@ -77,12 +77,26 @@ void esciModoTasto() {
     inTasto = 0;
 }
 
+// Gives the user's settings back from a signal handler. A shell that ran
+// us from a script may have stopped or died first and taken the terminal
+// back; with SIGTTOU blocked the change still goes through, instead of
+// stopping us with the terminal left in key mode.
+void ripristinaDaGestore() {
+    sigset_t soloTtou;
+    sigset_t prima;
+    sigemptyset(&soloTtou);
+    sigaddset(&soloTtou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &soloTtou, &prima);
+    applicaModo(modoNormale);
+    sigprocmask(SIG_SETMASK, &prima, nullptr);
+}
+
 // Ctrl+C, a hang-up, a kill: give the terminal back, then let the signal
 // do what it does by default. It is blocked while we are here, so it ends
 // the process as soon as this handler returns.
 extern "C" void suSegnaleFinale(int segnale) {
     if (inTasto)
-        applicaModo(modoNormale);
+        ripristinaDaGestore();
     signal(segnale, SIG_DFL);
     raise(segnale);
 }
@@ -93,7 +107,7 @@ extern "C" void suSospensione(int) {
     const int errnoSalvato = errno;
     const bool eraInTasto = inTasto;
     if (eraInTasto)
-        applicaModo(modoNormale);
+        ripristinaDaGestore();
 
     sigset_t soloTstp;
     sigemptyset(&soloTstp);
