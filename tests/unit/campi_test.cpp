@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The edges of what a double holds.
         accetta("1.7976931348623157e308", 1.7976931348623157e308),
         accetta("2.2250738585072014e-308", 2.2250738585072014e-308),
+        accetta("1.7976931348623158e308", 1.7976931348623157e308),
+        accetta("0e-99999", 0), accetta("-0.000e400", -0.0),
         rifiuta("1.8e308"), rifiuta("1e999"), rifiuta("-1e999"), rifiuta("1e-400"),
+        rifiuta("1.7976931348623159e308"), rifiuta("2.2250738585072011e-308"),
+        rifiuta("4.9406564584124654e-324"), rifiuta("1e-310"),
         // A comma, thousands, text after or instead of the number.
         rifiuta("12,5"), rifiuta("1,5"), rifiuta("1.500,00"), rifiuta("12abc"),
         rifiuta("abc"), rifiuta("12euro"),
