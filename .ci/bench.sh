@@ -4,13 +4,9 @@
 # figures are not judged here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-pacchetti=(cmake make g++ strace libbenchmark-dev)
-if ! dpkg -s "${pacchetti[@]}" >/dev/null 2>&1; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${pacchetti[@]}" >/dev/null
-fi
+. .ci/pacchetti.sh
+assicura_pacchetti cmake make g++ strace libbenchmark-dev
 
 SECONDS=0
 bench/run.sh --smoke

@@ -5,12 +5,9 @@
 # timeout) fails the step and prints the word.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-if ! dpkg -s clang libclang-rt-14-dev cmake make >/dev/null 2>&1; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev cmake make >/dev/null
-fi
+. .ci/pacchetti.sh
+assicura_pacchetti clang libclang-rt-14-dev cmake make
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -5,12 +5,8 @@
 # terminal tests also fail on any report the program writes to its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-pacchetti=(clang libclang-rt-14-dev cmake make libgtest-dev libgmock-dev tmux)
-if ! dpkg -s "${pacchetti[@]}" >/dev/null 2>&1; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${pacchetti[@]}" >/dev/null
-fi
+. .ci/pacchetti.sh
+assicura_pacchetti clang libclang-rt-14-dev cmake make libgtest-dev libgmock-dev tmux
 
 cmake --workflow --preset sanitizers

@@ -5,13 +5,9 @@
 # access or any block lost fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-pacchetti=(cmake make g++ libbenchmark-dev valgrind)
-if ! dpkg -s "${pacchetti[@]}" >/dev/null 2>&1; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${pacchetti[@]}" >/dev/null
-fi
+. .ci/pacchetti.sh
+assicura_pacchetti cmake make g++ libbenchmark-dev valgrind
 
 cmake --workflow --preset bench
 stress=build-bench/bench/stress/vembro_stress

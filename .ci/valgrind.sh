@@ -4,13 +4,9 @@
 # Any memcheck error, or any block definitely lost, fails the step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-pacchetti=(valgrind cmake make g++ libgtest-dev libgmock-dev tmux)
-if ! dpkg -s "${pacchetti[@]}" >/dev/null 2>&1; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${pacchetti[@]}" >/dev/null
-fi
+. .ci/pacchetti.sh
+assicura_pacchetti valgrind cmake make g++ libgtest-dev libgmock-dev tmux
 
 # The sessions to check: add, list, delete and exit; bad salaries; the end
 # of standard input (a file used up, Ctrl+D, a last salary with no line

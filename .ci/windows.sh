@@ -5,27 +5,8 @@
 # when a package is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
 
-paccheti=(cmake make tmux googletest g++-mingw-w64-x86-64-posix wine wine64)
-
-# The packages above that are not installed yet.
-mancanti() {
-    local p
-    for p in "${paccheti[@]}"; do
-        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
-            echo "$p"
-    done
-}
-
-installa() {
-    local da_installare
-    mapfile -t da_installare < <(mancanti)
-    [ "${#da_installare[@]}" -eq 0 ] && return
-    echo "Installing ${da_installare[*]}"
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${da_installare[@]}" >/dev/null
-}
+. .ci/pacchetti.sh
 
 # Wine's prefix lives in the build folder; no Mono or Gecko is wanted
 # (nothing here needs them, and there is nowhere to fetch them from).
@@ -47,7 +28,7 @@ fermaWine() {
     timeout 60 wineserver -k 2>/dev/null || true
 }
 
-installa
+assicura_pacchetti cmake make tmux googletest g++-mingw-w64-x86-64-posix wine wine64
 cmake --preset windows -DVEMBRO_WINEPREFIX="$WINEPREFIX"
 cmake --build --preset windows
 

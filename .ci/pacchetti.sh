@@ -1,0 +1,13 @@
+# Sourced by the CI scripts: installs the Debian packages named, those of
+# them that are not installed yet, and asks for the package lists only then.
+assicura_pacchetti() {
+    local mancanti=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+            mancanti+=("$p")
+    done
+    [ "${#mancanti[@]}" -eq 0 ] && return
+    echo "installing ${mancanti[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${mancanti[@]}" >/dev/null
+}
