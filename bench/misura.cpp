@@ -40,25 +40,6 @@ struct opzioni {
     std::vector<long> numeri;
 };
 
-// A folder of our own for the input and output files, gone at the end.
-class cartellaTemporanea {
-public:
-    cartellaTemporanea() {
-        std::string modello = (fs::temp_directory_path() / "vembro-misura-XXXXXX").string();
-        if (mkdtemp(modello.data()) == nullptr)
-            throw std::runtime_error("mkdtemp");
-        percorso_ = modello;
-    }
-    ~cartellaTemporanea() {
-        std::error_code ignora;
-        fs::remove_all(percorso_, ignora);
-    }
-    std::string file(const std::string& nome) const { return (percorso_ / nome).string(); }
-
-private:
-    fs::path percorso_;
-};
-
 // 1234567 as 1,234,567.
 std::string migliaia(long n) {
     std::string cifre = std::to_string(n);
@@ -214,7 +195,7 @@ bool stampaObiettivi(const std::vector<misure>& tutte) {
 int sessioni(const opzioni& o) {
     std::vector<long> numeri = o.numeri;
     std::sort(numeri.begin(), numeri.end());
-    cartellaTemporanea cartella;
+    cartellaTemporanea cartella("misura");
     scriviIngresso(cartella.file("ingresso"), numeri.back());
 
     std::vector<misure> tutte;
@@ -281,7 +262,7 @@ int chiamate(const opzioni& o) {
     if (o.numeri.size() != 2 || o.numeri[0] >= o.numeri[1])
         throw std::invalid_argument("chiamate takes two numbers, the first the smaller");
     const long m1 = o.numeri[0], m2 = o.numeri[1];
-    cartellaTemporanea cartella;
+    cartellaTemporanea cartella("misura");
     scriviIngresso(cartella.file("ingresso"), m2);
 
     const auto aggiunte = traccia(o, cartella, {{"1", m2}, {"e", 1}});

@@ -361,3 +361,20 @@ esito esegui(const sessione& s) {
         e.coda.erase(0, e.coda.size() - codaMassima);
     return e;
 }
+
+cartellaTemporanea::cartellaTemporanea(const std::string& scopo) {
+    namespace fs = std::filesystem;
+    std::string modello = (fs::temp_directory_path() / ("vembro-" + scopo + "-XXXXXX")).string();
+    if (mkdtemp(modello.data()) == nullptr)
+        throw std::runtime_error("mkdtemp");
+    percorso_ = modello;
+}
+
+cartellaTemporanea::~cartellaTemporanea() {
+    std::error_code ignora;
+    std::filesystem::remove_all(percorso_, ignora);
+}
+
+std::string cartellaTemporanea::file(const std::string& nome) const {
+    return (percorso_ / nome).string();
+}

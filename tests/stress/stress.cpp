@@ -158,25 +158,6 @@ private:
     int riuscite_ = 0, fallite_ = 0;
 };
 
-// A folder of our own for the input and output files, gone at the end.
-class cartellaTemporanea {
-public:
-    cartellaTemporanea() {
-        std::string modello = (fs::temp_directory_path() / "vembro-stress-XXXXXX").string();
-        if (mkdtemp(modello.data()) == nullptr)
-            throw std::runtime_error("mkdtemp");
-        percorso_ = modello;
-    }
-    ~cartellaTemporanea() {
-        std::error_code ignora;
-        fs::remove_all(percorso_, ignora);
-    }
-    std::string file(const std::string& nome) const { return (percorso_ / nome).string(); }
-
-private:
-    fs::path percorso_;
-};
-
 // The whole output: one listing of the first round, every delete, the count.
 void controllaUscita(verifiche& v, const std::string& percorso, long n) {
     const auto partenza = std::chrono::steady_clock::now();
@@ -212,7 +193,7 @@ void controllaMemoria(verifiche& v, const esito& e, long n) {
 }
 
 int stress(const opzioni& o) {
-    const cartellaTemporanea cartella;
+    const cartellaTemporanea cartella("stress");
     const long n = o.record;
     const bool memoria = o.prefisso.empty() && n >= recordPerMemoria;
 

@@ -13,6 +13,7 @@
 #include "console_finta.h"
 #include "menu.h"
 #include "nodo.h"
+#include "record_prova.h"
 
 namespace {
 
@@ -55,15 +56,9 @@ protected:
         return testo;
     }
 
-    // Links a record straight into the list, as an add would.
+    // Links a record with these fields into this test's list.
     nodo* collegaRecord(const std::string& nome, const std::string& cognome, double stipendio) {
-        auto nuovo = std::make_unique<nodo>();
-        nuovo->nome = nome;
-        nuovo->cognome = cognome;
-        nuovo->stipendio = stipendio;
-        nodo* indirizzo = nuovo.get();
-        collega(testa, std::move(nuovo));
-        return indirizzo;
+        return ::collegaRecord(testa, nome, cognome, stipendio);
     }
 
     // How many records the list really holds.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "nodo.h"
+#include "record_prova.h"
 
 namespace {
 
@@ -16,15 +17,9 @@ protected:
     void SetUp() override { inseriti = 0; }
     void TearDown() override { svuota(testa); }
 
-    // Links a record made of the given fields and returns where it lives.
+    // Links a record with these fields into this test's list.
     nodo* collegaRecord(const std::string& nome, const std::string& cognome, double stipendio) {
-        auto nuovo = std::make_unique<nodo>();
-        nuovo->nome = nome;
-        nuovo->cognome = cognome;
-        nuovo->stipendio = stipendio;
-        nodo* indirizzo = nuovo.get();
-        collega(testa, std::move(nuovo));
-        return indirizzo;
+        return ::collegaRecord(testa, nome, cognome, stipendio);
     }
 
     // The first names from the head to the oldest record.
