@@ -4,10 +4,13 @@
 // a time without echo and without Enter, and never from standard input, so
 // the fields typed for a record are never taken for keys. The screen is
 // cleared through the console's own functions, not by running "cls": that
-// would start a command interpreter on every redraw. _getch changes no
-// console mode, so there is nothing to restore when Ctrl+C ends the run.
+// would start a command interpreter on every redraw. _getch reads Ctrl+C
+// as a key of its own; it is handed on as the signal it stands for, so
+// that Ctrl+C ends the program at the menu as it does everywhere else.
+// _getch leaves no console mode changed, so there is nothing to restore.
 #include "console.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -20,6 +23,9 @@ namespace {
 // or Alt with a key; the key's own code follows as a second one.
 constexpr int leadZero = 0x00;
 constexpr int leadEsteso = 0xe0;
+
+// The code of Ctrl+C.
+constexpr int ctrlC = 0x03;
 
 // The console's screen, open for the whole run.
 HANDLE schermo = INVALID_HANDLE_VALUE;
@@ -82,12 +88,15 @@ void pulisciSchermo() {
 
 // A special key comes as a lead code and a second code; both are taken,
 // so that the second one can never pass for a key of its own. EOF means
-// the console can no longer be read.
+// the console can no longer be read; Ctrl+C ends the run, unless a handler
+// says otherwise.
 int leggiTasto() {
     std::cout.flush();
     const int codice = _getch();
     if (codice == EOF)
         nessunTerminale();
+    if (codice == ctrlC)
+        std::raise(SIGINT);
     if (codice != leadZero && codice != leadEsteso)
         return codice;
     _getch();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keys read through the Windows console layer under Wine: a plain key
 # gives its character code, and a special key (whose lead code and second
-# code both arrive) gives the one code that matches no menu choice.
+# code both arrive) gives the one code that matches no menu choice; Ctrl+C
+# ends the program.
 #
 #   tasti.sh path/to/sonda_tasti.exe
 . "$(dirname "$0")/pilota.sh"
@@ -20,8 +21,15 @@ for prova in "a 97" "Up $speciale" "PageUp $speciale" "Delete $speciale" \
     attendiSchermo "0,${#righe[@]}" "key $1" "${righe[@]}"
 done
 
-premi q
+# Ctrl+C is no key to read: it ends the program. On Windows _getch hands
+# it over as code 3 and the layer raises SIGINT (status 3); Wine's console
+# ends the program itself (status 0). Either way no code 3 is shown.
+premi C-c
 stato=$(attendiFine)
-[ "$stato" = 0 ] || fallisce "the probe ended with status $stato"
+case "$stato" in
+    0 | 3) ;;
+    *) fallisce "Ctrl+C: wanted the probe to end (status 0 or 3), got $stato" ;;
+esac
+attendiSchermo "0,${#righe[@]}" "no key for Ctrl+C" "${righe[@]}"
 
 riuscito
