@@ -69,6 +69,19 @@ protected:
         return n;
     }
 
+    // An add that takes "Luigi Verdi 7" from the input still to read: the
+    // three prompts and nothing else are shown, and Luigi is the new head.
+    void aggiungeLuigiVerdi() {
+        const int prima = lunghezza();
+        aggiungi(testa);
+        EXPECT_EQ(scritto(), tuttiIPrompt);
+        ASSERT_EQ(lunghezza(), prima + 1);
+        EXPECT_EQ(testa->nome, "Luigi");
+        EXPECT_EQ(testa->cognome, "Verdi");
+        EXPECT_EQ(testa->stipendio, 7);
+        EXPECT_EQ(inseriti, prima + 1);
+    }
+
     std::istringstream ingresso;
     std::ostringstream uscita;
     std::streambuf* vecchioIngresso = nullptr;
@@ -218,12 +231,7 @@ TEST_P(StipendioNonValido, RichiedeLoStipendioEScartaLaRiga) {
     EXPECT_EQ(testa->stipendio, 950);
     EXPECT_EQ(inseriti, 1);
 
-    aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt);
-    ASSERT_EQ(lunghezza(), 2);
-    EXPECT_EQ(testa->nome, "Luigi");
-    EXPECT_EQ(testa->cognome, "Verdi");
-    EXPECT_EQ(testa->stipendio, 7);
+    aggiungeLuigiVerdi();
     EXPECT_TRUE(eventiConsole().empty());
 }
 
@@ -259,13 +267,7 @@ TEST_P(InputFinito, AbbandonaLInserimento) {
     EXPECT_TRUE(std::cin.good());
 
     digita("Luigi Verdi 7\n");
-    aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt);
-    ASSERT_EQ(lunghezza(), 2);
-    EXPECT_EQ(testa->nome, "Luigi");
-    EXPECT_EQ(testa->cognome, "Verdi");
-    EXPECT_EQ(testa->stipendio, 7);
-    EXPECT_EQ(inseriti, 2);
+    aggiungeLuigiVerdi();
     EXPECT_TRUE(eventiConsole().empty());
 }
 
@@ -291,11 +293,7 @@ TEST_F(Dialogo, DopoUnoStipendioInFondoAllInputSiPuoAggiungereAncora) {
     EXPECT_EQ(scritto(), tuttiIPrompt);
 
     digita("Luigi Verdi 7\n");
-    aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt);
-    ASSERT_EQ(lunghezza(), 2);
-    EXPECT_EQ(testa->nome, "Luigi");
-    EXPECT_EQ(inseriti, 2);
+    aggiungeLuigiVerdi();
 }
 
 // ---------------------------------------------------------------- visualizza
