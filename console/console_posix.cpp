@@ -77,15 +77,21 @@ void esciModoTasto() {
     inTasto = 0;
 }
 
+// The set that holds one signal alone, to block or unblock it.
+sigset_t soltanto(int segnale) {
+    sigset_t insieme;
+    sigemptyset(&insieme);
+    sigaddset(&insieme, segnale);
+    return insieme;
+}
+
 // Gives the user's settings back from a signal handler. A shell that ran
 // us from a script may have stopped or died first and taken the terminal
 // back; with SIGTTOU blocked the change still goes through, instead of
 // stopping us with the terminal left in key mode.
 void ripristinaDaGestore() {
-    sigset_t soloTtou;
+    const sigset_t soloTtou = soltanto(SIGTTOU);
     sigset_t prima;
-    sigemptyset(&soloTtou);
-    sigaddset(&soloTtou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &soloTtou, &prima);
     applicaModo(modoNormale);
     sigprocmask(SIG_SETMASK, &prima, nullptr);
@@ -109,9 +115,7 @@ extern "C" void suSospensione(int) {
     if (eraInTasto)
         ripristinaDaGestore();
 
-    sigset_t soloTstp;
-    sigemptyset(&soloTstp);
-    sigaddset(&soloTstp, SIGTSTP);
+    const sigset_t soloTstp = soltanto(SIGTSTP);
     signal(SIGTSTP, SIG_DFL);
     sigprocmask(SIG_UNBLOCK, &soloTstp, nullptr);
     raise(SIGTSTP);  // the process stops here until it is continued
