@@ -16,5 +16,16 @@ void pulisciSchermo();
 // Ends the program when the terminal is gone.
 int leggiTasto();
 
+// True when standard input is a terminal: the fields are typed by a person
+// who sees each prompt and can be asked again.
+bool ingressoDaTerminale();
+
+// Which bytes from 0x80 up the screen may act on as C1 control codes, so
+// that a name must show them escaped: none (on a console whose code pages
+// use them for letters), every byte 0x80-0x9f (an 8-bit character set), or
+// the characters U+0080-U+009F and any stray byte 0x80-0x9f (UTF-8).
+enum class controlliC1 { nessuno, byte, utf8 };
+controlliC1 controlliDelloSchermo();
+
 // Says that there is no terminal to read keys from and ends the program.
 [[noreturn]] void nessunTerminale();

@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -239,4 +241,13 @@ int leggiTasto() {
     if (codice < 0)
         nessunTerminale();
     return codice;
+}
+
+bool ingressoDaTerminale() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
+// Follows the character set of the user's locale (LC_CTYPE).
+controlliC1 controlliDelloSchermo() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? controlliC1::utf8 : controlliC1::byte;
 }

@@ -102,3 +102,13 @@ int leggiTasto() {
     _getch();
     return tastoSpeciale;
 }
+
+bool ingressoDaTerminale() {
+    return eConsole(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// The console's code pages use 0x80-0x9f for letters, and it acts on none
+// of them.
+controlliC1 controlliDelloSchermo() {
+    return controlliC1::nessuno;
+}

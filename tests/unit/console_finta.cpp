@@ -12,6 +12,8 @@ namespace {
 
 std::deque<int> tasti;
 std::vector<evento> eventi;
+bool daTerminale = true;
+controlliC1 regolaC1 = controlliC1::utf8;
 
 // Standard output is a string stream in the tests: its put position is
 // the length of what has been written so far.
@@ -37,6 +39,8 @@ void PrintTo(const evento& e, std::ostream* uscita) {
 void azzeraConsole() {
     tasti.clear();
     eventi.clear();
+    daTerminale = true;
+    regolaC1 = controlliC1::utf8;
 }
 
 void accodaTasti(std::initializer_list<int> codici) {
@@ -68,4 +72,20 @@ int leggiTasto() {
     const int codice = tasti.front();
     tasti.pop_front();
     return codice;
+}
+
+void fingiIngresso(bool terminale) {
+    daTerminale = terminale;
+}
+
+void fingiControlliC1(controlliC1 regola) {
+    regolaC1 = regola;
+}
+
+bool ingressoDaTerminale() {
+    return daTerminale;
+}
+
+controlliC1 controlliDelloSchermo() {
+    return regolaC1;
 }

@@ -9,6 +9,8 @@
 #include <iosfwd>
 #include <vector>
 
+#include "console.h"
+
 enum class azione { pulisci, tasto };
 
 // One thing the console did, and the length of standard output at that moment.
@@ -20,7 +22,8 @@ struct evento {
 bool operator==(const evento& a, const evento& b);
 void PrintTo(const evento& e, std::ostream* uscita);
 
-// Forgets the queued keys and the events noted so far.
+// Forgets the queued keys and the events noted so far, and makes standard
+// input a terminal and the screen a UTF-8 one again.
 void azzeraConsole();
 
 // Puts codes in the queue; each leggiTasto takes the first one.
@@ -31,3 +34,8 @@ std::size_t tastiInCoda();
 
 // What the console did since the last azzeraConsole, in order.
 const std::vector<evento>& eventiConsole();
+
+// Whether standard input is to pass for a terminal (true until changed),
+// and which C1 controls the screen is to act on (UTF-8's until changed).
+void fingiIngresso(bool terminale);
+void fingiControlliC1(controlliC1 regola);
