@@ -57,6 +57,7 @@ struct sessione {
     std::string contenuto;  // the input file's bytes, for ingresso::file
     std::vector<passo> passi;
     bool ignoraHup = false;  // started with SIGHUP ignored, as under nohup
+    std::string preambolo = "";  // shell text run just before the program (opzioni)
 };
 
 // A session's name, for gtest's listing.

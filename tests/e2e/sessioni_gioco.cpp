@@ -173,6 +173,7 @@ void gioca(const sessione& dati) {
     scelte.da = dati.da;
     scelte.contenuto = dati.contenuto;
     scelte.ignoraHup = dati.ignoraHup;
+    scelte.preambolo = dati.preambolo;
     Terminale terminale(scelte);
     for (size_t i = 0; i < dati.passi.size(); ++i) {
         const auto esito = esegui(terminale, dati.passi[i]);

@@ -40,12 +40,15 @@ const std::string sessione = "v";
 // last and whole. It survives Ctrl+C, Ctrl+\ and a hang-up itself, so that
 // it can record them; so a closed terminal reaches the program as the end
 // of its terminal, not as SIGHUP. With "si" as its second word it ignores
-// hang-ups, and the program inherits that, as under nohup.
-const char* const avvio = R"(d=$1 ignora=$2; shift 2
+// hang-ups, and the program inherits that, as under nohup. Its third word
+// is shell text run just before the program starts (a limit, a variable, a
+// redirection), in the folder.
+const char* const avvio = R"(d=$1 ignora=$2 preambolo=$3; shift 3
 trap : INT QUIT HUP
 if [ "$ignora" = si ]; then trap '' HUP; fi
 stty -g < /dev/tty > "$d/stty-prima" 2>/dev/null
 if [ -e "$d/ingresso" ]; then exec < "$d/ingresso"; fi
+eval "$preambolo"
 sh -c 'echo $$ > "$0/pid"; exec "$@"' "$d" "$@"
 s=$?
 stty -g < /dev/tty > "$d/stty-dopo" 2>/dev/null
@@ -55,7 +58,7 @@ echo $s > "$d/stato.tmp" && mv "$d/stato.tmp" "$d/stato")";
 // all data comes from the shell's positional parameters.
 const char* const shellPrepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
 const char* const shellLancia = R"(sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@")";
-const char* const shellScript = R"(D=$1; shift; sh -c "$VEMBRO_E2E_AVVIO" sh "$D" no "$@")";
+const char* const shellScript = R"(D=$1; shift; sh -c "$VEMBRO_E2E_AVVIO" sh "$D" no "" "$@")";
 const char* const shellRegistra =
     R"(echo $? > "$D/stato.tmp"; stty -g > "$D/stty-dopo"; mv "$D/stato.tmp" "$D/stato")";
 
@@ -319,7 +322,7 @@ Terminale::Terminale(const opzioni& scelte) {
         tubo_ = open(cartella_.file("ingresso").c_str(), O_RDWR | O_CLOEXEC);
     }
     std::vector<std::string> comando = {"sh", "-c", avvio, "sh", cartella_.percorso(),
-                                        scelte.ignoraHup ? "si" : "no"};
+                                        scelte.ignoraHup ? "si" : "no", scelte.preambolo};
     for (auto& parola : comandoProgramma())
         comando.push_back(parola);
     avviaServer(comando, {});

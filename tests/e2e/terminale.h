@@ -79,6 +79,10 @@ struct opzioni {
     ingresso da = ingresso::terminale;
     std::string contenuto;   // the file's bytes, for ingresso::file
     bool ignoraHup = false;  // start the program with SIGHUP ignored
+    // Shell text run just before the program, in the test's folder: a
+    // limit ("ulimit -v 400000"), a variable ("export TERM=dumb"), a
+    // redirection of the program's output ("exec >uscita").
+    std::string preambolo;
 };
 
 struct posizione {
