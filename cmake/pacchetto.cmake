@@ -1,0 +1,71 @@
+# Installing and shipping vembro.
+#
+#   cmake --install <build> --prefix ~/.local    bin/vembro, the manual page
+#                                                and the documents
+#   cpack -G DEB     (in a Release build)        vembro_<version>_<arch>.deb
+#   cpack -G ZIP     (in the Windows build)      vembro-<version>-win64.zip
+#
+# The version is the project's, for the packages and the manual page alike.
+include(GNUInstallDirs)
+
+set(VEMBRO_MANUTENTORE "vembro maintainers <maintainers@users.noreply.c-seed-f704238c.example>"
+  CACHE STRING "Who answers for the packages, as \"name <e-mail>\"")
+
+# Writes the manual page into the build folder with the project's version
+# in its footer: the ".TH VEMBRO 1 <date> vembro" of the source becomes
+# ".TH VEMBRO 1 <date> "vembro <version>"". Editing the page reconfigures.
+function(paginaManuale sorgente destinazione)
+  file(READ ${sorgente} pagina)
+  string(REGEX REPLACE "(\n\\.TH VEMBRO 1 [^ \n]+ )vembro "
+    "\\1\"vembro ${PROJECT_VERSION}\" " conVersione "${pagina}")
+  if(conVersione STREQUAL pagina)
+    message(FATAL_ERROR "${sorgente}: no line \".TH VEMBRO 1 <date> vembro ...\" to put the version in")
+  endif()
+  set(scritta "")
+  if(EXISTS ${destinazione})
+    file(READ ${destinazione} scritta)
+  endif()
+  if(NOT scritta STREQUAL conVersione)
+    file(WRITE ${destinazione} "${conVersione}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sorgente})
+endfunction()
+
+if(WIN32)
+  # The zip: the program, the README and the license side by side; the
+  # program needs no DLL beyond Windows' own.
+  install(TARGETS vembro RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(CPACK_GENERATOR ZIP)
+else()
+  paginaManuale(${PROJECT_SOURCE_DIR}/man/vembro.1 ${PROJECT_BINARY_DIR}/vembro.1)
+  install(TARGETS vembro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/vembro.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_PACKAGE_NAME vembro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VEMBRO_MANUTENTORE})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "personal records kept in memory, from a one-key menu")
+set(CPACK_PACKAGE_DESCRIPTION
+  "vembro keeps a list of personal records (first name, surname, salary) in
+memory for as long as it runs, driven from a one-key menu in Italian: add a
+record, list the records newest first, delete the newest one, exit. The
+fields are typed at the terminal, where GNU Readline edits them, or come
+from a redirected input. Nothing is written to disk.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
