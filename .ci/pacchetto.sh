@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# CI for installing and shipping on Linux: a Release build; its manual page
+# checked for warnings; "cmake --install" into a temporary prefix, checked
+# file by file; the Debian package built with cpack, installed with dpkg,
+# its vembro run from PATH in tmux and its manual page found by man, and
+# the package removed again. Needs root for dpkg, no terminal and no input.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+. .ci/pacchetti.sh
+
+build=build-paq
+assicura_pacchetti cmake make g++ libreadline-dev tmux groff-base man-db dpkg-dev file
+
+# Stops CI with a message.
+fallito() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Fails unless the command printed nothing at all (groff and man report
+# warnings on standard error and still exit with 0).
+muto() {
+    local detto
+    detto=$("$@" 2>&1 >/dev/null) || fallito "$* failed:"$'\n'"$detto"
+    [ -z "$detto" ] || fallito "$* warned:"$'\n'"$detto"
+}
+
+# Checks a manual page of the build or of an install: no warnings from
+# groff or from man, and the project's version in its footer.
+controllaPagina() {
+    muto groff -man -Tutf8 -ww -z "$1"
+    muto man --warnings -l "$1"
+    MANWIDTH=80 man -l "$1" 2>/dev/null | tail -n 1 | grep -q "vembro $versione" ||
+        fallito "$1: the footer does not show vembro $versione"
+}
+
+# Checks that the vembro given starts and, with no terminal to read keys
+# from, says so and exits with status 2.
+controllaSenzaTerminale() {
+    local stato=0 errori
+    errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null) || stato=$?
+    [ "$stato" = 2 ] && [ "$errori" = "vembro: nessun terminale da cui leggere i tasti" ] ||
+        fallito "$1 with no terminal: status $stato, said: $errori"
+}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEMBRO_TESTS=OFF -DVEMBRO_WERROR=ON
+cmake --build "$build" -j2
+versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
+controllaPagina "$build/vembro.1"
+
+# cmake --install: exactly these files, a vembro that runs and a manual
+# page that man finds from the program's folder on PATH.
+prefisso=$(mktemp -d "${TMPDIR:-/tmp}/vembro-prefisso.XXXXXX")
+trap 'rm -rf "$prefisso"' EXIT
+cmake --install "$build" --prefix "$prefisso"
+installati=$(cd "$prefisso" && find . ! -type d | sed 's|^\./||' | sort)
+attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare/man/man1/vembro.1'
+[ "$installati" = "$attesi" ] || fallito "installed files:"$'\n'"$installati"$'\n'"wanted:"$'\n'"$attesi"
+[ -x "$prefisso/bin/vembro" ] || fallito "bin/vembro is not executable"
+cmp -s LICENSE "$prefisso/share/doc/vembro/LICENSE" || fallito "the installed LICENSE differs"
+controllaPagina "$prefisso/share/man/man1/vembro.1"
+controllaSenzaTerminale "$prefisso/bin/vembro"
+trovata=$(PATH="$prefisso/bin:$PATH" man -w vembro)
+[ "$trovata" = "$prefisso/share/man/man1/vembro.1" ] || fallito "man -w vembro beside the prefix's bin: $trovata"
+echo "cmake --install: the files, the program and its manual page are right"
+
+# The Debian package: its name, fields and contents.
+rm -rf "$build/pacchetti"
+(cd "$build" && cpack -G DEB -B pacchetti)
+deb=$build/pacchetti/vembro_${versione}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fallito "no package $deb: $(ls "$build/pacchetti")"
+campo() { dpkg-deb -f "$deb" "$1"; }
+[ "$(campo Package)" = vembro ] && [ "$(campo Version)" = "$versione" ] &&
+    [ "$(campo Section)" = utils ] || fallito "package fields: $(dpkg-deb -f "$deb")"
+dipendenze=$(campo Depends)
+grep -q 'libc6' <<<"$dipendenze" || fallito "Depends lacks libc6: $dipendenze"
+if readelf -d "$build/vembro" | grep -q 'NEEDED.*libreadline\.so'; then
+    grep -q 'libreadline8' <<<"$dipendenze" || fallito "Depends lacks libreadline8: $dipendenze"
+fi
+contenuto=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
+[ "$contenuto" = "$(sed 's|^|./usr/|' <<<"$attesi")" ] || fallito "package contents:"$'\n'"$contenuto"
+echo "package $deb: Depends: $dipendenze"
+
+# Installed with dpkg (the manual page and documents even where dpkg is set
+# to leave such files out, as in slim container images), and removed again
+# on every way out of this script.
+if dpkg-query -W -f='${Status}' vembro 2>/dev/null | grep -q '^install ok installed$'; then
+    fallito "a vembro package is installed already on this machine: dpkg -r vembro first"
+fi
+trap 'dpkg -r vembro >/dev/null 2>&1 || true; rm -rf "$prefisso"' EXIT
+dpkg --path-include='/usr/share/man/man1/vembro.1*' --path-include='/usr/share/doc/vembro/*' -i "$deb"
+[ "$(command -v vembro)" = /usr/bin/vembro ] || fallito "vembro on PATH: $(command -v vembro || echo none)"
+[ "$(man -w vembro)" = /usr/share/man/man1/vembro.1 ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
+controllaPagina /usr/share/man/man1/vembro.1
+controllaSenzaTerminale vembro
+
+# The installed vembro, found on PATH, in a terminal: the first screen, an
+# add, the listing, and e with status 1. The tmux driver of the Windows
+# tests starts its program through a launcher: here env, which looks the
+# name up on PATH.
+(
+    set +eo pipefail
+    VEMBRO_WINE=env
+    . tests/windows/pilota.sh
+
+    MENU=("" $'\tvembro 3' "" $'\tmenu\'' "" $'\telementi inseriti : 0' ""
+        $'\t1 - aggiungi dati' $'\t2 - visualizza dati inseriti'
+        $'\t3 - elimina ultimo inserito' $'\te - esci' $'\tscelta : ')
+    avvia vembro
+    attendiSchermo 17,11 "first screen" "${MENU[@]}"
+    premi 1
+    attendiSchermo 28,13 "prompt for the first name" "${MENU[@]}" "" $'\tinserisci il nome : '
+    scrivi "Mario Rossi 1500.5" Enter
+    MENU[5]=$'\telementi inseriti : 1'
+    attendiSchermo 17,11 "the menu counts the new record" "${MENU[@]}"
+    premi 2
+    attendiSchermo 26,18 "listing" "${MENU[@]}" "" $'\tdati inseriti' "" $'\tdato n. 0' \
+        $'\tnome : Mario' $'\tcognome : Rossi' $'\tstipendio : 1500.5'
+    premi x
+    attendiSchermo 17,11 "menu after the listing" "${MENU[@]}"
+    premi e
+    stato=$(attendiFine)
+    [ "$stato" = 1 ] || fallisce "exit status: wanted 1, got $stato"
+    riuscito
+) || fallito "the installed vembro in tmux"
+
+dpkg -r vembro
+! dpkg-query -W -f='${Status}' vembro 2>/dev/null | grep -q '^install ok installed$' || fallito "vembro is still installed"
+! command -v vembro >/dev/null || fallito "vembro is still on PATH: $(command -v vembro)"
+! man -w vembro >/dev/null 2>&1 || fallito "man still finds vembro: $(man -w vembro)"
+[ ! -e /usr/share/doc/vembro ] || fallito "/usr/share/doc/vembro is still there"
+echo "package: installed, run, found by man and removed"
