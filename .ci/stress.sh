@@ -2,18 +2,18 @@
 # CI: the stress run. A million records typed in on a pseudo-terminal,
 # listed to a file, deleted, added and deleted again (vembro_stress); then
 # ten thousand the same way under valgrind's memcheck, where any invalid
-# access or any block lost fails the run.
+# access or any block lost fails the run. Built with the tests in a Release
+# build of its own, build-stress/, where VEMBRO_STRESS gives ctest the two
+# runs under the label stress; the plain test run never has them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti cmake make g++ libbenchmark-dev valgrind
+assicura_pacchetti cmake make g++ libgtest-dev libgmock-dev valgrind
 
-cmake --workflow --preset bench
-stress=build-bench/bench/stress/vembro_stress
+cmake -S . -B build-stress -DCMAKE_BUILD_TYPE=Release -DVEMBRO_WERROR=ON -DVEMBRO_STRESS=ON >/dev/null
+cmake --build build-stress -j2 --target vembro_stress
 
 SECONDS=0
-"$stress" --record 1000000
-"$stress" --record 10000 --prefisso \
-  "valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect"
+ctest --test-dir build-stress -L stress --output-on-failure
 echo "stress run: ${SECONDS} s"

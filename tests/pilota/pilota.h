@@ -4,9 +4,10 @@
 // from a file on standard input and standard output going to a file.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "processo.h"
 
 // The keys of one menu cycle, typed a number of times in a row. A cycle
 // runs from one drawing of the menu to the next: {"1", n} adds n records,
@@ -59,19 +60,3 @@ esito esegui(const sessione& s);
 
 // How many menu cycles the script holds.
 long cicli(const std::vector<giro>& copione);
-
-// A folder of our own for a session's input and output files, named after
-// what it is for and removed with everything in it at the end.
-class cartellaTemporanea {
-public:
-    explicit cartellaTemporanea(const std::string& scopo);
-    ~cartellaTemporanea();
-    cartellaTemporanea(const cartellaTemporanea&) = delete;
-    cartellaTemporanea& operator=(const cartellaTemporanea&) = delete;
-
-    // The path of a file in the folder.
-    std::string file(const std::string& nome) const;
-
-private:
-    std::filesystem::path percorso_;
-};

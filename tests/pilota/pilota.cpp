@@ -8,21 +8,20 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 using orologio = std::chrono::steady_clock;
 
-// What the program writes to its terminal to clear it: once per menu.
-const std::string cancella = "\x1b[H\x1b[2J\x1b[3J";
+// The terminal the program is told it runs on, and the part of that
+// terminal's clear which the program writes once per menu, to its
+// terminal: erase the display.
+const std::string terminaleDescritto = "TERM=xterm-256color";
+const std::string cancella = "\x1b[2J";
 
 // How many typed keys may wait unread in the terminal. Its line discipline
 // holds 4 KiB, and while the program is between two key reads (line mode)
@@ -119,93 +118,6 @@ public:
 private:
     std::string resto_;
 };
-
-// A file descriptor that closes itself.
-class descrittore {
-public:
-    explicit descrittore(int fd = -1) : fd_(fd) {}
-    descrittore(const descrittore&) = delete;
-    descrittore& operator=(const descrittore&) = delete;
-    ~descrittore() { chiudi(); }
-    int fd() const { return fd_; }
-    void prendi(int fd) {
-        chiudi();
-        fd_ = fd;
-    }
-    void chiudi() {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// Opens a file for the program, closed on exec in the pilot.
-int apri(const std::string& percorso, int modo) {
-    const int fd = open(percorso.c_str(), modo | O_CLOEXEC, 0644);
-    if (fd < 0)
-        errore(percorso);
-    return fd;
-}
-
-// Opens a new pseudo-terminal, 80 by 24: the master side for us (which
-// never blocks), the slave side for the program.
-void apriTerminale(descrittore& master, descrittore& slave) {
-    const int fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        errore("posix_openpt");
-    master.prendi(fd);
-    if (grantpt(fd) < 0 || unlockpt(fd) < 0)
-        errore("grantpt");
-    const char* nome = ptsname(fd);
-    if (nome == nullptr)
-        errore("ptsname");
-    slave.prendi(apri(nome, O_RDWR | O_NOCTTY));
-    winsize dimensioni{};
-    dimensioni.ws_row = 24;
-    dimensioni.ws_col = 80;
-    ioctl(fd, TIOCSWINSZ, &dimensioni);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-// In the child: a session of its own with the terminal as its controlling
-// terminal, the three standard streams in place, then the program.
-[[noreturn]] void avviaFiglio(int slave, int ingresso, int uscita, char* const argv[]) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(ingresso, 0);
-    dup2(uscita, 1);
-    dup2(slave, 2);
-    execvp(argv[0], argv);
-    static const char messaggio[] = "pilota: exec failed\n";
-    (void)!write(2, messaggio, sizeof messaggio - 1);
-    _exit(127);
-}
-
-// Starts the program on a new terminal; the master side comes back.
-pid_t avvia(const sessione& s, descrittore& master) {
-    descrittore ingresso(apri(s.ingresso, O_RDONLY));
-    descrittore uscita(s.uscita.empty() ? -1 : apri(s.uscita, O_WRONLY | O_CREAT | O_TRUNC));
-    descrittore slave;
-    apriTerminale(master, slave);
-
-    std::vector<char*> argv;
-    for (const std::string& parola : s.comando)
-        argv.push_back(const_cast<char*>(parola.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0)
-        errore("fork");
-    if (pid == 0)
-        avviaFiglio(slave.fd(), ingresso.fd(), s.uscita.empty() ? slave.fd() : uscita.fd(),
-                    argv.data());
-    // Only the program holds the slave side once ours is closed: when it
-    // ends, reading the master side fails, and that is how we know.
-    return pid;
-}
 
 // One run: types the script into the terminal as the program takes it,
 // counts the menus, stops where asked, and watches for a hang.
@@ -341,40 +253,24 @@ esito esegui(const sessione& s) {
         throw std::invalid_argument("session without a command or without keys");
 
     const auto partenza = orologio::now();
-    descrittore master;
-    const pid_t pid = avvia(s, master);
+    avvio a;
+    a.comando = s.comando;
+    a.ambiente = {terminaleDescritto};
+    a.ingresso = flusso::diFile(s.ingresso);
+    if (!s.uscita.empty())
+        a.uscita = flusso::diFile(s.uscita);
+    processo programma(a);
     esito e;
-    corsa(s, e, master.fd(), pid).esegui();
-    master.chiudi();
+    corsa(s, e, programma.terminale(), programma.pid()).esegui();
+    programma.chiudiTerminale();
 
-    int stato = 0;
     rusage uso{};
-    while (wait4(pid, &stato, 0, &uso) < 0)
-        if (errno != EINTR)
-            errore("wait4");
+    e.stato = programma.attendi(&uso);
     e.secondi = std::chrono::duration<double>(orologio::now() - partenza).count();
-    e.stato = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
     e.cpuUtente = secondiDi(uso.ru_utime);
     e.cpuSistema = secondiDi(uso.ru_stime);
     e.piccoKiB = uso.ru_maxrss;
     if (e.coda.size() > codaMassima)
         e.coda.erase(0, e.coda.size() - codaMassima);
     return e;
-}
-
-cartellaTemporanea::cartellaTemporanea(const std::string& scopo) {
-    namespace fs = std::filesystem;
-    std::string modello = (fs::temp_directory_path() / ("vembro-" + scopo + "-XXXXXX")).string();
-    if (mkdtemp(modello.data()) == nullptr)
-        throw std::runtime_error("mkdtemp");
-    percorso_ = modello;
-}
-
-cartellaTemporanea::~cartellaTemporanea() {
-    std::error_code ignora;
-    std::filesystem::remove_all(percorso_, ignora);
-}
-
-std::string cartellaTemporanea::file(const std::string& nome) const {
-    return (percorso_ / nome).string();
 }

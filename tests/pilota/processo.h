@@ -1,0 +1,96 @@
+// Starting the program the way a user at a terminal meets it: in a session
+// of its own whose controlling terminal is a new pseudo-terminal, with each
+// standard stream on that terminal, on a file or on a pipe to us. Also a
+// temporary folder for the files of a run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+// A file descriptor that closes itself.
+class descrittore {
+public:
+    explicit descrittore(int fd = -1) : fd_(fd) {}
+    descrittore(const descrittore&) = delete;
+    descrittore& operator=(const descrittore&) = delete;
+    ~descrittore() { chiudi(); }
+    int fd() const { return fd_; }
+    void prendi(int fd);
+    void chiudi();
+
+private:
+    int fd_;
+};
+
+// Where one standard stream of the program goes: the terminal, a file (read
+// for standard input, written afresh for the others), or a pipe whose other
+// end we read (output and errors only; both may share it).
+struct flusso {
+    enum tipo { terminale, file, tubo };
+    tipo verso = terminale;
+    std::string percorso;  // the file, for verso == file
+
+    static flusso diFile(const std::string& percorso) { return {file, percorso}; }
+    static flusso diTubo() { return {tubo, ""}; }
+};
+
+// What to start and how.
+struct avvio {
+    std::vector<std::string> comando;   // the program (looked up in PATH) and its arguments
+    std::vector<std::string> ambiente;  // NAME=value, set over our own environment
+    flusso ingresso, uscita, errori;
+    unsigned short righe = 24, colonne = 80;
+};
+
+// A program started on a new pseudo-terminal. Only the program holds the
+// terminal's slave side: when it ends, reading the master side fails.
+class processo {
+public:
+    explicit processo(const avvio& a);
+    ~processo();  // a program still running is killed and waited for
+    processo(const processo&) = delete;
+    processo& operator=(const processo&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The terminal's master side, which never blocks.
+    int terminale() const { return master_.fd(); }
+    // Our end of the pipe, which never blocks; -1 when no stream goes there.
+    int tubo() const { return tubo_.fd(); }
+    void chiudiTerminale() { master_.chiudi(); }
+    void uccidi();
+    // Waits for the end: the exit status, or 128 + the signal that ended it.
+    int attendi(rusage* uso = nullptr);
+
+private:
+    descrittore master_;
+    descrittore slave_;  // ours, only when no stream is on the terminal
+    descrittore tubo_;
+    pid_t pid_ = -1;
+    bool atteso_ = false;
+};
+
+// Reads a whole file; empty when there is none.
+std::string leggiFile(const std::string& percorso);
+
+// Writes a whole file afresh.
+void scriviFile(const std::string& percorso, const std::string& testo);
+
+// A folder of our own for a session's input and output files, named after
+// what it is for and removed with everything in it at the end.
+class cartellaTemporanea {
+public:
+    explicit cartellaTemporanea(const std::string& scopo);
+    ~cartellaTemporanea();
+    cartellaTemporanea(const cartellaTemporanea&) = delete;
+    cartellaTemporanea& operator=(const cartellaTemporanea&) = delete;
+
+    // The path of a file in the folder.
+    std::string file(const std::string& nome) const;
+
+private:
+    std::filesystem::path percorso_;
+};
