@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <ostream>
 
@@ -40,8 +41,69 @@ bool formaDiNumero(const char* p) {
     return *p == '\0';
 }
 
-bool carattereDiControllo(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
+// How many bytes the valid UTF-8 sequence at p holds (resto bytes are
+// left), or 0 when none starts there: a stray continuation byte, a lead
+// byte cut short or followed by a wrong byte, an overlong form, a
+// surrogate, or a code point beyond U+10FFFF.
+std::size_t lunghezzaUtf8(const unsigned char* p, std::size_t resto) {
+    const unsigned char primo = p[0];
+    // The second byte's range depends on the first; the others are 80-bf.
+    unsigned char minimo = 0x80, massimo = 0xbf;
+    std::size_t lunghezza;
+    if (primo >= 0xc2 && primo <= 0xdf) {
+        lunghezza = 2;
+    } else if (primo >= 0xe0 && primo <= 0xef) {
+        lunghezza = 3;
+        minimo = primo == 0xe0 ? 0xa0 : 0x80;
+        massimo = primo == 0xed ? 0x9f : 0xbf;
+    } else if (primo >= 0xf0 && primo <= 0xf4) {
+        lunghezza = 4;
+        minimo = primo == 0xf0 ? 0x90 : 0x80;
+        massimo = primo == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (resto < lunghezza || p[1] < minimo || p[1] > massimo)
+        return 0;
+    for (std::size_t i = 2; i < lunghezza; ++i)
+        if (p[i] < 0x80 || p[i] > 0xbf)
+            return 0;
+    return lunghezza;
+}
+
+// One character of a name as the screen takes it: how many bytes it
+// holds, and the control code it stands for (0x00-0x1f, 0x7f, 0x80-0x9f),
+// or none (-1) when it is something to show as it is.
+struct carattere {
+    std::size_t byte;
+    int controllo;
+};
+
+// The character at p (resto bytes are left), under the screen's rule.
+carattere leggiCarattere(const unsigned char* p, std::size_t resto, controlliC1 regola) {
+    const unsigned char c = *p;
+    if (c < 0x20 || c == 0x7f)
+        return {1, c};
+    if (c < 0x80 || regola == controlliC1::nessuno)
+        return {1, -1};
+    if (regola == controlliC1::utf8) {
+        const std::size_t lunghezza = lunghezzaUtf8(p, resto);
+        if (lunghezza == 2 && c == 0xc2 && p[1] < 0xa0)
+            return {2, p[1]};  // U+0080-U+009F, C2 80 to C2 9F
+        if (lunghezza > 0)
+            return {lunghezza, -1};
+    }
+    return {1, c < 0xa0 ? c : -1};
+}
+
+// A control code in the notation of cat -v: ^ and the character 64 places
+// away (^@ for NUL, ^[ for Esc, ^? for DEL), with M- before it for a C1
+// code (M-^[ for 0x9b).
+void scriviControllo(std::ostream& uscita, int codice) {
+    if (codice >= 0x80)
+        uscita.write("M-", 2);
+    const char caret[] = {'^', static_cast<char>((codice & 0x7f) ^ 0x40)};
+    uscita.write(caret, 2);
 }
 
 }  // namespace
@@ -59,19 +121,21 @@ bool convertiStipendio(const std::string& parola, double& stipendio) {
     return true;
 }
 
-// Runs of plain bytes go out whole; each control byte becomes ^ and the
-// character 64 places away (^@ for NUL, ^[ for Esc, ^? for DEL).
-void scriviTesto(std::ostream& uscita, const std::string& testo) {
-    const char* inizio = testo.data();
-    const char* fine = inizio + testo.size();
-    for (const char* p = inizio; p != fine; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!carattereDiControllo(c))
-            continue;
-        uscita.write(inizio, p - inizio);
-        const char caret[] = {'^', static_cast<char>(c ^ 0x40)};
-        uscita.write(caret, 2);
-        inizio = p + 1;
+// Runs of plain bytes go out whole; each control code goes out escaped.
+void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 regola) {
+    const auto* inizio = reinterpret_cast<const unsigned char*>(testo.data());
+    const auto* fine = inizio + testo.size();
+    const auto scriviDa = [&](const unsigned char* da, const unsigned char* a) {
+        uscita.write(reinterpret_cast<const char*>(da), a - da);
+    };
+    for (const unsigned char* p = inizio; p != fine;) {
+        const carattere letto = leggiCarattere(p, static_cast<std::size_t>(fine - p), regola);
+        if (letto.controllo >= 0) {
+            scriviDa(inizio, p);
+            scriviControllo(uscita, letto.controllo);
+            inizio = p + letto.byte;
+        }
+        p += letto.byte;
     }
-    uscita.write(inizio, fine - inizio);
+    scriviDa(inizio, fine);
 }

@@ -92,48 +92,96 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- scriviTesto ---
 
+// A name and how it shows under each rule for C1 controls.
 struct Testo {
     std::string parola;
-    std::string mostrato;
+    std::string utf8, byte, nessuno;
 };
 
 void PrintTo(const Testo& t, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(t.parola);
 }
 
+// A name that shows the same under every rule.
+Testo ovunque(std::string parola, std::string mostrato) {
+    return {std::move(parola), mostrato, mostrato, mostrato};
+}
+
 class ScriviTesto : public ::testing::TestWithParam<Testo> {};
 
-TEST_P(ScriviTesto, MostraIByteDiControlloConIlCaret) {
-    std::ostringstream uscita;
-    scriviTesto(uscita, GetParam().parola);
-    EXPECT_EQ(uscita.str(), GetParam().mostrato);
+// Under each rule, every code the screen could act on is escaped and all
+// else shows as it is.
+TEST_P(ScriviTesto, EscapaIControlliCheLoSchermoEseguirebbe) {
+    const struct {
+        controlliC1 regola;
+        const std::string& mostrato;
+    } regole[] = {{controlliC1::utf8, GetParam().utf8},
+                  {controlliC1::byte, GetParam().byte},
+                  {controlliC1::nessuno, GetParam().nessuno}};
+    for (const auto& caso : regole) {
+        std::ostringstream uscita;
+        scriviTesto(uscita, GetParam().parola, caso.regola);
+        EXPECT_EQ(uscita.str(), caso.mostrato) << "rule " << static_cast<int>(caso.regola);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Parole, ScriviTesto,
     ::testing::Values(
-        Testo{"", ""},
-        Testo{"Mario", "Mario"},
-        Testo{"O'Brien-Smith_2!", "O'Brien-Smith_2!"},
-        Testo{"\x1b", "^["},
-        Testo{"\0"s, "^@"},
-        Testo{"\x07", "^G"},
-        Testo{"\t", "^I"},
-        Testo{"\n", "^J"},
-        Testo{"\r", "^M"},
-        Testo{"\x01", "^A"},
-        Testo{"\x1f", "^_"},
-        Testo{"\x7f", "^?"},
-        Testo{" ~", " ~"},
-        // Bytes from 0x80 up pass untouched: UTF-8 and Latin-1 letters alike.
-        Testo{"Niccol\xc3\xb2", "Niccol\xc3\xb2"},
-        Testo{"\xe0", "\xe0"},
-        Testo{"\x80\x9b\xff", "\x80\x9b\xff"},
-        // Runs of plain bytes between control bytes.
-        Testo{"\x1b[31mRosso\x1b[0m", "^[[31mRosso^[[0m"},
-        Testo{"\x1b\x1b", "^[^["},
-        Testo{"a\0b\x07" "c\x7f"s, "a^@b^Gc^?"},
-        Testo{"\x1b" "Niccol\xc3\xb2\x07", "^[Niccol\xc3\xb2^G"}),
+        ovunque("", ""),
+        ovunque("Mario", "Mario"),
+        ovunque("O'Brien-Smith_2!", "O'Brien-Smith_2!"),
+        ovunque(" ~", " ~"),
+        // C0 codes and DEL in caret notation, under every rule.
+        ovunque("\x1b", "^["),
+        ovunque("\0"s, "^@"),
+        ovunque("\x07", "^G"),
+        ovunque("\t", "^I"),
+        ovunque("\n", "^J"),
+        ovunque("\r", "^M"),
+        ovunque("\x01", "^A"),
+        ovunque("\x1f", "^_"),
+        ovunque("\x7f", "^?"),
+        // Letters whose bytes are all 0xa0 or more, UTF-8 and Latin-1 alike.
+        ovunque("Niccol\xc3\xb2", "Niccol\xc3\xb2"),
+        ovunque("\xe0", "\xe0"),
+        ovunque("\xff\xfe", "\xff\xfe"),
+        ovunque("\xc2\xa0", "\xc2\xa0"),
+        // UTF-8 letters with a byte 0x80-0x9f: e with caron, A with macron,
+        // the euro sign, an emoji. Only a screen of single bytes would act
+        // on that byte.
+        Testo{"\xc4\x9b", "\xc4\x9b", "\xc4M-^[", "\xc4\x9b"},
+        Testo{"\xc4\x80", "\xc4\x80", "\xc4M-^@", "\xc4\x80"},
+        Testo{"\xe2\x82\xac", "\xe2\x82\xac", "\xe2M-^B\xac", "\xe2\x82\xac"},
+        Testo{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "\xf0M-^_M-^XM-^@", "\xf0\x9f\x98\x80"},
+        // The characters U+0080-U+009F: U+009B is CSI, U+009D starts a
+        // title.
+        Testo{"\xc2\x9b" "7m", "M-^[7m", "\xc2M-^[7m", "\xc2\x9b" "7m"},
+        Testo{"\xc2\x80\xc2\x9d\xc2\x9f", "M-^@M-^]M-^_", "\xc2M-^@\xc2M-^]\xc2M-^_",
+              "\xc2\x80\xc2\x9d\xc2\x9f"},
+        // Stray bytes 0x80-0x9f, alone and after a whole letter.
+        Testo{"\x9b" "7m", "M-^[7m", "M-^[7m", "\x9b" "7m"},
+        Testo{"\x80\x9f", "M-^@M-^_", "M-^@M-^_", "\x80\x9f"},
+        Testo{"\xc3\xa8\x9b", "\xc3\xa8M-^[", "\xc3\xa8M-^[", "\xc3\xa8\x9b"},
+        // Sequences cut short: the lead byte shows as it is, a byte
+        // 0x80-0x9f that would have followed it is a stray one.
+        Testo{"\xc4", "\xc4", "\xc4", "\xc4"},
+        Testo{"\xc2", "\xc2", "\xc2", "\xc2"},
+        Testo{"\xe2\x9b", "\xe2M-^[", "\xe2M-^[", "\xe2\x9b"},
+        Testo{"\xf0\x9f\x98" "a", "\xf0M-^_M-^Xa", "\xf0M-^_M-^Xa", "\xf0\x9f\x98" "a"},
+        Testo{"\xc4\x1b", "\xc4^[", "\xc4^[", "\xc4^["},
+        // Overlong forms, a surrogate, a code point beyond U+10FFFF: no
+        // sequence, so their bytes 0x80-0x9f are stray ones.
+        Testo{"\xc0\x9b", "\xc0M-^[", "\xc0M-^[", "\xc0\x9b"},
+        Testo{"\xe0\x80\x9b", "\xe0M-^@M-^[", "\xe0M-^@M-^[", "\xe0\x80\x9b"},
+        Testo{"\xed\xa0\x80", "\xed\xa0M-^@", "\xed\xa0M-^@", "\xed\xa0\x80"},
+        Testo{"\xf4\x90\x80\x80", "\xf4M-^PM-^@M-^@", "\xf4M-^PM-^@M-^@", "\xf4\x90\x80\x80"},
+        // Runs of plain bytes between control codes.
+        ovunque("\x1b[31mRosso\x1b[0m", "^[[31mRosso^[[0m"),
+        ovunque("\x1b\x1b", "^[^["),
+        ovunque("a\0b\x07" "c\x7f"s, "a^@b^Gc^?"),
+        Testo{"\x1b" "Niccol\xc3\xb2\x07\xc2\x9b" "x\x9b", "^[Niccol\xc3\xb2^GM-^[xM-^[",
+              "^[Niccol\xc3\xb2^G\xc2M-^[xM-^[", "^[Niccol\xc3\xb2^G\xc2\x9b" "x\x9b"}),
     nomeRiga<Testo>);
 
 }  // namespace
