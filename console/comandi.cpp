@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "campi.h"
@@ -10,31 +12,92 @@
 
 namespace {
 
-// Asks for the salary until the word typed is a number. False when the
-// input ends first.
-bool leggiStipendio(double& stipendio) {
-    std::string parola;
+// How the reading of a record's fields ended.
+enum class esito {
+    letto,               // every field is in the record
+    fineDati,            // standard input ended first
+    stipendioRifiutato,  // the salary word is not a number (not at a terminal)
+    memoriaEsaurita,     // the record or a word did not fit in memory
+};
+
+// Drops the rest of the current input line, its newline included. Nothing
+// is stored, so this needs no memory.
+void scartaRiga() {
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+// Writes the prompt and reads one word into parola. A word that outgrows
+// the memory makes the stream catch std::bad_alloc and mark itself bad:
+// the part read so far is freed, and the rest of that line goes too, so
+// that its tail is not taken as the next field.
+esito chiedi(const char* prompt, std::string& parola) {
+    std::cout << prompt;
+    if (std::cin >> parola)
+        return esito::letto;
+    if (!std::cin.bad())
+        return esito::fineDati;
+    std::string().swap(parola);
+    std::cin.clear();
+    scartaRiga();
+    return esito::memoriaEsaurita;
+}
+
+// True when the rest of the line that standard input is on, already read
+// from the terminal, holds another word. Typed on the surname's line, the
+// salary is then read with no Enter echoed after its prompt, and the
+// cursor stays on the prompt's line. Only what is already buffered is
+// looked at, so this never waits; blanks before the word are dropped.
+bool parolaSullaStessaRiga() {
+    std::streambuf* buffer = std::cin.rdbuf();
+    while (buffer->in_avail() > 0) {
+        const int c = buffer->sgetc();
+        if (c != ' ' && c != '\t')
+            return c != '\n';
+        buffer->sbumpc();
+    }
+    return false;
+}
+
+// Asks for the salary until the word is a number. At a terminal a word
+// that is not one is refused, with the rest of its line, and the salary is
+// asked again; the refusal starts on a line of its own. From a file or a
+// pipe it cancels the add instead, and parola keeps the word.
+esito chiediStipendio(double& stipendio, std::string& parola) {
+    const bool terminale = ingressoDaTerminale();
+    bool aCapo = terminale && parolaSullaStessaRiga();
     for (;;) {
-        std::cout << "\tinserisci lo stipendio : ";
-        if (!(std::cin >> parola))
-            return false;
+        const esito letto = chiedi("\tinserisci lo stipendio : ", parola);
+        if (letto != esito::letto)
+            return letto;
         if (convertiStipendio(parola, stipendio))
-            return true;
-        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        std::cout << "\tstipendio non valido: scrivi un numero, con il punto per i decimali\n";
+            return esito::letto;
+        scartaRiga();
+        if (!terminale)
+            return esito::stipendioRifiutato;
+        std::cout << (aCapo ? "\n" : "")
+                  << "\tstipendio non valido: scrivi un numero, con il punto per i decimali\n";
+        aCapo = false;
     }
 }
 
-// Asks for the three fields of a record. False when the input ends first;
-// a word or number that ends right at the end of input still counts.
-bool leggiCampi(nodo& record) {
-    std::cout << "\n\n\tinserisci il nome : ";
-    if (!(std::cin >> record.nome))
-        return false;
-    std::cout << "\tinserisci il cognome : ";
-    if (!(std::cin >> record.cognome))
-        return false;
-    return leggiStipendio(record.stipendio);
+// Reads the three fields of a record; a word or number that ends right at
+// the end of input still counts. parola keeps the salary word as read.
+esito leggiCampi(nodo& record, std::string& parola) {
+    esito letto = chiedi("\n\n\tinserisci il nome : ", record.nome);
+    if (letto == esito::letto)
+        letto = chiedi("\tinserisci il cognome : ", record.cognome);
+    if (letto == esito::letto)
+        letto = chiediStipendio(record.stipendio, parola);
+    return letto;
+}
+
+// A new record with empty fields, or none when memory has run out.
+std::unique_ptr<nodo> nuovoRecord() {
+    try {
+        return std::make_unique<nodo>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Makes standard input readable again after its end, so that a later add
@@ -45,28 +108,61 @@ void riapriIngresso() {
     std::clearerr(stdin);
 }
 
+// Tells why an add made no record, then waits for a key, as the listing
+// does, so that the message stays on the screen until it has been seen.
+// At a terminal, where the end of input is Ctrl+D, the add ends quietly.
+void spiegaAnnullamento(esito perche, const std::string& parola) {
+    switch (perche) {
+    case esito::letto:
+        return;
+    case esito::fineDati:
+        if (ingressoDaTerminale())
+            return;
+        std::cout << "\n\tfine dei dati in ingresso: dato non inserito";
+        break;
+    case esito::stipendioRifiutato:
+        std::cout << "\n\tstipendio non valido: ";
+        scriviTesto(std::cout, parola, controlliDelloSchermo());
+        std::cout << "\n\tdato non inserito";
+        break;
+    case esito::memoriaEsaurita:
+        std::cout << "\n\tmemoria esaurita: dato non inserito";
+        break;
+    }
+    leggiTasto();
+}
+
 }  // namespace
 
-// A salary that ends right at the end of input still makes a record, but
-// leaves the stream at its end: that too is cleared for the next add.
+// Creates the record, reads its fields into it and links it in front of
+// the list. When a field can't be had, the record goes before the user is
+// told why, so that its memory is back by then. A salary that ends right
+// at the end of input still makes a record, but leaves the stream at its
+// end: that too is cleared for the next add.
 void aggiungi(nodo*& testa) {
-    auto nuovo = std::make_unique<nodo>();
-    if (leggiCampi(*nuovo))
-        collega(testa, std::move(nuovo));
+    std::string parola;
+    esito risultato = esito::memoriaEsaurita;
+    if (auto nuovo = nuovoRecord()) {
+        risultato = leggiCampi(*nuovo, parola);
+        if (risultato == esito::letto)
+            collega(testa, std::move(nuovo));
+    }
     if (!std::cin.good())
         riapriIngresso();
+    spiegaAnnullamento(risultato, parola);
 }
 
 void visualizza(nodo* testa) {
+    const controlliC1 regola = controlliDelloSchermo();
     std::cout << "\n\n\tdati inseriti";
     if (testa == nullptr)
         std::cout << "\n\tNessun dato inserito!!";
     int posizione = 0;
     for (const nodo* record = testa; record != nullptr; record = record->successivo) {
         std::cout << "\n\n\tdato n. " << posizione << "\n\tnome : ";
-        scriviTesto(std::cout, record->nome);
+        scriviTesto(std::cout, record->nome, regola);
         std::cout << "\n\tcognome : ";
-        scriviTesto(std::cout, record->cognome);
+        scriviTesto(std::cout, record->cognome, regola);
         std::cout << "\n\tstipendio : " << record->stipendio;
         ++posizione;
     }

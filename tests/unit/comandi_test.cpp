@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace std::string_literals;
+
 
 const std::string promptNome = "\n\n\tinserisci il nome : ";
 const std::string promptCognome = "\tinserisci il cognome : ";
@@ -204,27 +206,30 @@ TEST_F(Dialogo, CioCheSegueLoStipendioVaAlProssimoInserimento) {
 }
 
 struct StipendioSbagliato {
-    std::string righe;  // what is typed after the surname
-    int rifiuti;        // how many times the salary is refused
+    std::string digitato;  // a record whose salary is refused, then 950
+    std::string rifiuti;   // what is written after the three prompts
 };
 
 void PrintTo(const StipendioSbagliato& s, std::ostream* uscita) {
-    *uscita << ::testing::PrintToString(s.righe);
+    *uscita << ::testing::PrintToString(s.digitato);
 }
 
 class StipendioNonValido : public Dialogo,
                            public ::testing::WithParamInterface<StipendioSbagliato> {};
 
-// A word that is not a number is refused with a message, the rest of its
-// line is thrown away, and the salary is asked again; the next add starts
-// on fresh input.
+// The refusal and the salary prompt again; the refusal starts on a new
+// line when the word was typed on the surname's line, since no Enter was
+// echoed after the salary prompt then.
+const std::string rifiuto = stipendioNonValido + promptStipendio;
+const std::string rifiutoACapo = "\n" + rifiuto;
+
+// At a terminal, a word that is not a number is refused with a message,
+// the rest of its line is thrown away, and the salary is asked again; the
+// next add starts on fresh input.
 TEST_P(StipendioNonValido, RichiedeLoStipendioEScartaLaRiga) {
-    digita("Mario Rossi " + GetParam().righe + "Luigi Verdi 7\n");
+    digita(GetParam().digitato + "Luigi Verdi 7\n");
     aggiungi(testa);
-    std::string atteso = tuttiIPrompt;
-    for (int i = 0; i < GetParam().rifiuti; ++i)
-        atteso += stipendioNonValido + promptStipendio;
-    EXPECT_EQ(scritto(), atteso);
+    EXPECT_EQ(scritto(), tuttiIPrompt + GetParam().rifiuti);
     ASSERT_EQ(lunghezza(), 1);
     EXPECT_EQ(testa->nome, "Mario");
     EXPECT_EQ(testa->cognome, "Rossi");
@@ -237,12 +242,75 @@ TEST_P(StipendioNonValido, RichiedeLoStipendioEScartaLaRiga) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parole, StipendioNonValido,
-    ::testing::Values(StipendioSbagliato{"12,5\n950\n", 1},
-                      StipendioSbagliato{"1.500,00 resto\n950\n", 1},
-                      StipendioSbagliato{"abc\n950\n", 1},
-                      StipendioSbagliato{"1e999 950\n950\n", 1},
-                      StipendioSbagliato{"12abc\n\n  950\n", 1},
-                      StipendioSbagliato{"abc\n12,5 Luigi\n950\n", 2}));
+    ::testing::Values(
+        // Each field on a line of its own: the cursor is at a line's start.
+        StipendioSbagliato{"Mario\nRossi\nabc\n950\n", rifiuto},
+        StipendioSbagliato{"Mario Rossi\n12abc\n\n  950\n", rifiuto},
+        StipendioSbagliato{"Mario Rossi \t\nabc\n12,5 Luigi\n950\n", rifiuto + rifiuto},
+        // The salary on the surname's line: the cursor is after its prompt.
+        StipendioSbagliato{"Mario Rossi 12,5\n950\n", rifiutoACapo},
+        StipendioSbagliato{"Mario\nRossi 1.500,00 resto\n950\n", rifiutoACapo},
+        StipendioSbagliato{"Mario Rossi \t 1e999 950\n950\n", rifiutoACapo},
+        StipendioSbagliato{"Mario Rossi abc\n12,5 Luigi\n950\n", rifiutoACapo + rifiuto}));
+
+struct Annullato {
+    std::string digitato;  // a record whose salary is refused, then the next line
+    std::string mostrato;  // the refused word as the message shows it
+};
+
+void PrintTo(const Annullato& a, std::ostream* uscita) {
+    *uscita << ::testing::PrintToString(a.digitato);
+}
+
+class StipendioNonValidoDaFile : public Dialogo,
+                                 public ::testing::WithParamInterface<Annullato> {};
+
+// From a file or a pipe, where no one can answer, a word that is not a
+// number cancels the add: the rest of its line is dropped, the message
+// names the word and waits for a key, the list stays as it was, and the
+// next add reads the next line.
+TEST_P(StipendioNonValidoDaFile, AnnullaLInserimentoEDiceQualeParola) {
+    fingiIngresso(false);
+    nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
+    digita(GetParam().digitato);
+    accodaTasti({'x'});
+    aggiungi(testa);
+    const std::string atteso = tuttiIPrompt + "\n\tstipendio non valido: " + GetParam().mostrato +
+                               "\n\tdato non inserito";
+    EXPECT_EQ(uscita.str(), atteso);
+    EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
+    EXPECT_EQ(testa, vecchio);
+    EXPECT_EQ(inseriti, 1);
+    EXPECT_TRUE(std::cin.good());
+    scritto();
+
+    aggiungeLuigiVerdi();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parole, StipendioNonValidoDaFile,
+    ::testing::Values(
+        Annullato{"Mario Rossi 12,5\nLuigi Verdi 7\n", "12,5"},
+        Annullato{"Mario Rossi abc 950 Anna\nLuigi Verdi 7\n", "abc"},
+        Annullato{"Mario\nRossi\n\n1e999\n\nLuigi\nVerdi\n7\n", "1e999"},
+        Annullato{"Mario Rossi 12abc\r\nLuigi Verdi 7\r\n", "12abc"},
+        // Shown as names are: control codes escaped.
+        Annullato{"Mario Rossi \x1b[2J\xc2\x9b" "5\x7f\nLuigi Verdi 7\n", "^[[2JM-^[5^?"}));
+
+// A refused salary that is the last word of the file leaves the stream at
+// its end: that is cleared too, so a pipe that brings more is read again.
+TEST_F(Dialogo, StipendioRifiutatoInFondoAlFile) {
+    fingiIngresso(false);
+    digita("Mario Rossi abc");
+    accodaTasti({'x'});
+    aggiungi(testa);
+    EXPECT_EQ(scritto(), tuttiIPrompt + "\n\tstipendio non valido: abc\n\tdato non inserito");
+    EXPECT_EQ(testa, nullptr);
+    EXPECT_TRUE(std::cin.good());
+
+    digita("Luigi Verdi 7\n");
+    aggiungeLuigiVerdi();
+}
 
 struct Interrotto {
     std::string digitato;
@@ -253,35 +321,55 @@ void PrintTo(const Interrotto& i, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(i.digitato);
 }
 
-class InputFinito : public Dialogo, public ::testing::WithParamInterface<Interrotto> {};
+class InputFinito : public Dialogo,
+                    public ::testing::WithParamInterface<std::tuple<Interrotto, bool>> {};
 
 // When the input ends before a field, the add is dropped: the list and the
-// count stay as they were, and standard input works again for the next add.
+// count stay as they were, and standard input works again for the next
+// add. At a terminal (Ctrl+D) that is all; from a file or a pipe the user
+// is told, and the message waits for a key.
 TEST_P(InputFinito, AbbandonaLInserimento) {
+    const auto& [caso, terminale] = GetParam();
+    fingiIngresso(terminale);
     nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
-    digita(GetParam().digitato);
+    digita(caso.digitato);
+    if (!terminale)
+        accodaTasti({'x'});
     aggiungi(testa);
-    EXPECT_EQ(scritto(), GetParam().scritto);
+    const std::string atteso =
+        caso.scritto + (terminale ? "" : "\n\tfine dei dati in ingresso: dato non inserito");
+    EXPECT_EQ(scritto(), atteso);
+    EXPECT_EQ(eventiConsole(), terminale ? std::vector<evento>{} : tastoInFondo(atteso));
     EXPECT_EQ(testa, vecchio);
     EXPECT_EQ(inseriti, 1);
     EXPECT_TRUE(std::cin.good());
 
     digita("Luigi Verdi 7\n");
     aggiungeLuigiVerdi();
-    EXPECT_TRUE(eventiConsole().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Campi, InputFinito,
-    ::testing::Values(
-        Interrotto{"", promptNome},
-        Interrotto{" \n\t\n", promptNome},
-        Interrotto{"Mario", promptNome + promptCognome},
-        Interrotto{"Mario\n", promptNome + promptCognome},
-        Interrotto{"Mario Rossi", tuttiIPrompt},
-        Interrotto{"Mario Rossi\n\n", tuttiIPrompt},
-        Interrotto{"Mario Rossi abc", tuttiIPrompt + stipendioNonValido + promptStipendio},
-        Interrotto{"Mario Rossi abc\n", tuttiIPrompt + stipendioNonValido + promptStipendio}));
+    ::testing::Combine(
+        ::testing::Values(Interrotto{"", promptNome},
+                          Interrotto{" \n\t\n", promptNome},
+                          Interrotto{"Mario", promptNome + promptCognome},
+                          Interrotto{"Mario\n", promptNome + promptCognome},
+                          Interrotto{"Mario Rossi", tuttiIPrompt},
+                          Interrotto{"Mario Rossi\n\n", tuttiIPrompt}),
+        ::testing::Bool()));
+
+// At a terminal, the input may end after a refused salary: the add is
+// dropped as quietly as at any other field.
+TEST_F(Dialogo, FineDopoUnoStipendioRifiutatoAlTerminale) {
+    nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
+    digita("Mario\nRossi\nabc\n");
+    aggiungi(testa);
+    EXPECT_EQ(scritto(), tuttiIPrompt + rifiuto);
+    EXPECT_TRUE(eventiConsole().empty());
+    EXPECT_EQ(testa, vecchio);
+    EXPECT_TRUE(std::cin.good());
+}
 
 // A salary that ends right at the end of input links the record, and the
 // next add still waits for what is typed next.
@@ -295,6 +383,63 @@ TEST_F(Dialogo, DopoUnoStipendioInFondoAllInputSiPuoAggiungereAncora) {
     digita("Luigi Verdi 7\n");
     aggiungeLuigiVerdi();
 }
+
+struct SenzaMemoria {
+    std::string nome;
+    std::string digitato;  // a record that can't be made, then Luigi Verdi 7
+    std::size_t soglia;    // allocations from this size up fail; 0: the record's own
+    std::string scritto;   // the prompts shown before memory ran out
+    bool terminale;
+};
+
+void PrintTo(const SenzaMemoria& s, std::ostream* uscita) {
+    *uscita << s.nome;
+}
+
+class MemoriaEsaurita : public Dialogo, public ::testing::WithParamInterface<SenzaMemoria> {};
+
+// When a word, or the record itself, does not fit in memory, the add is
+// cancelled: the rest of that line is dropped (nothing, when no field was
+// read yet), the user is told and a key awaited, every record stays, and
+// the next add reads the next line.
+TEST_P(MemoriaEsaurita, AnnullaLInserimentoEConservaLaLista) {
+    const SenzaMemoria& caso = GetParam();
+    fingiIngresso(caso.terminale);
+    nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
+    digita(caso.digitato);
+    accodaTasti({'x'});
+    negaMemoria(caso.soglia);
+    aggiungi(testa);
+    negaMemoria(nessunLimite);
+    const std::string atteso = caso.scritto + "\n\tmemoria esaurita: dato non inserito";
+    EXPECT_EQ(scritto(), atteso);
+    EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
+    EXPECT_EQ(testa, vecchio);
+    EXPECT_EQ(vecchio->nome, "Vecchio");
+    EXPECT_EQ(vecchio->successivo, nullptr);
+    EXPECT_EQ(inseriti, 1);
+    EXPECT_TRUE(std::cin.good());
+
+    aggiungeLuigiVerdi();
+}
+
+// A word of a mebibyte, while nothing of 64 KiB or more can be had.
+const std::string parolaEnorme(1 << 20, 'x');
+const std::string numeroEnorme(1 << 20, '9');
+constexpr std::size_t soglia = 1 << 16;
+
+INSTANTIATE_TEST_SUITE_P(
+    Campi, MemoriaEsaurita,
+    ::testing::Values(
+        SenzaMemoria{"nome", parolaEnorme + " Rossi 5 resto\nLuigi Verdi 7\n", soglia, promptNome,
+                     true},
+        SenzaMemoria{"cognome_da_un_file", "Mario " + parolaEnorme + " 5\nLuigi Verdi 7\n", soglia,
+                     promptNome + promptCognome, false},
+        SenzaMemoria{"stipendio", "Mario Rossi\n" + numeroEnorme + " 5\nLuigi Verdi 7\n", soglia,
+                     tuttiIPrompt, true},
+        SenzaMemoria{"record", "Luigi Verdi 7\n", 0, "", true},
+        SenzaMemoria{"record_da_un_file", "Luigi Verdi 7\n", 0, "", false}),
+    [](const ::testing::TestParamInfo<SenzaMemoria>& riga) { return riga.param.nome; });
 
 // ---------------------------------------------------------------- visualizza
 
@@ -359,6 +504,26 @@ TEST_F(Dialogo, VisualizzaIByteDiControlloNeiNomi) {
     accodaTasti({'x'});
     visualizza(testa);
     EXPECT_EQ(uscita.str(), elenco({{"^[[2JMario", "Ros^@si^?", "1"}}));
+}
+
+// The listing escapes what the screen in use would act on: e with caron
+// and r with caron are letters on a UTF-8 screen, while their second
+// bytes are C1 codes on a screen of single bytes.
+TEST_F(Dialogo, VisualizzaSecondoLeRegoleDelloSchermo) {
+    collegaRecord("Ji\xc5\x99\xc3\xad", "\xc4\x9b\xc2\x9b", 1);
+    const struct {
+        controlliC1 regola;
+        std::string nome, cognome;
+    } casi[] = {{controlliC1::utf8, "Ji\xc5\x99\xc3\xad", "\xc4\x9bM-^["},
+                {controlliC1::byte, "Ji\xc5M-^Y\xc3\xad", "\xc4M-^[\xc2M-^["},
+                {controlliC1::nessuno, "Ji\xc5\x99\xc3\xad", "\xc4\x9b\xc2\x9b"}};
+    for (const auto& caso : casi) {
+        fingiControlliC1(caso.regola);
+        accodaTasti({'x'});
+        visualizza(testa);
+        EXPECT_EQ(scritto(), elenco({{caso.nome, caso.cognome, "1"}}))
+            << "rule " << static_cast<int>(caso.regola);
+    }
 }
 
 struct Formato {
