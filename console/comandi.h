@@ -4,7 +4,11 @@
 #include "nodo.h"
 
 // Key 1: asks for a first name, a surname and a salary, and links the new
-// record in front of the list. If the input ends first, nothing is linked.
+// record in front of the list. At a terminal a salary that is not a number
+// is asked for again, and the end of input (Ctrl+D) cancels the add
+// quietly. From a file or a pipe, a salary that is not a number or the end
+// of input cancels the add; running out of memory cancels it anywhere.
+// Those say why and wait for a key. A cancelled add links nothing.
 void aggiungi(nodo*& testa);
 
 // Key 2: lists every record, newest first and numbered from 0, then waits
