@@ -17,6 +17,24 @@ constexpr int xNome = 28, xCognome = 31, xStipendio = 33, xScelta = 17;
 const std::string stipendioNonValido =
     "\tstipendio non valido: scrivi un numero, con il punto per i decimali";
 
+// The prompts of an add from a file or a pipe, with nothing echoed after
+// them: the first name's alone, or all three (the last one runs over the
+// screen's edge by its final blank).
+const linee promptNome = {"", "\tinserisci il nome : "};
+const linee treCampi = {"", "\tinserisci il nome : \tinserisci il cognome : \tinserisci lo stipendio :", " "};
+
+// An add that finds standard input used up, not a terminal: the prompts
+// shown, the message with the cursor after it, and a key that brings back
+// the menu with n records.
+std::vector<passo> fineDeiDati(int n, const linee& prompt) {
+    const std::string messaggio = "\tfine dei dati in ingresso: dato non inserito";
+    return {schermo(menu(n) + prompt + linee{messaggio}),
+            cursore(static_cast<int>(espandi(messaggio).size()),
+                    static_cast<int>(menu(n).size() + prompt.size())),
+            premi("x"),
+            schermo(menu(n))};
+}
+
 // The keys that choose nothing at the menu. Special keys send escape
 // sequences whose bytes, taken one by one, would be commands: Delete is
 // Esc [ 3 ~, Insert Esc [ 2 ~, F10 Esc [ 2 1 ~, Alt+1 Esc 1, Alt+e Esc e.
@@ -121,13 +139,14 @@ const std::vector<sessione> sessioni = {
           {premi("2"), schermo(menu(1) + elenco(soloAnna)), premi("x"), premi("e"), esce(1)}})},
 
     {"campi_da_un_file_tasti_dal_terminale", ingresso::file, "Mario Rossi 1500\nLuigi Verdi 2000\n",
-     {schermo(menu(0)), premi("E"), premi("Up"), premi("4"), premi("1"), schermo(menu(1)), premi("4"),
+     poi({{schermo(menu(0)), premi("E"), premi("Up"), premi("4"), premi("1"), schermo(menu(1)), premi("4"),
       premi("2"), schermo(menu(1) + elenco({{"Mario", "Rossi", "1500"}})), premi("x"), premi("1"),
       schermo(menu(2)), premi("2"),
       schermo(menu(2) + elenco({{"Luigi", "Verdi", "2000"}, {"Mario", "Rossi", "1500"}})),
       premi("x"),
-      // The file is used up: the add abandons, the count stays.
-      premi("1"), schermo(menu(2)), premi("e"), esce(1)}},
+      // The file is used up: the add says so and waits for a key; the
+      // count stays.
+      premi("1")}, fineDeiDati(2, promptNome), {premi("e"), esce(1)}})},
 
     {"stipendio_non_valido_chiesto_di_nuovo", ingresso::terminale, "",
      {premi("1"), riga("Mario"), riga("Rossi"), riga("abc def"),
@@ -191,10 +210,13 @@ const std::vector<sessione> sessioni = {
       schermo(menu(1) + elenco({{"Ma^[[2Jrio", "Ro^Gssi", "5"}})), premi("x"), premi("e"), esce(1)}},
 
     {"campi_da_un_tubo_fino_alla_sua_chiusura", ingresso::tubo, "",
-     {premi("1"), schermo(menu(0) + linee{"", "\tinserisci il nome : "}), tubo("Mario Rossi 15\n"),
-      schermo(menu(1)), premi("1"), tubo("Anna Neri"), chiudiTubo(), schermo(menu(1)),
-      premi("1"), schermo(menu(1)), premi("2"), schermo(menu(1) + elenco({{"Mario", "Rossi", "15"}})),
-      premi("x"), premi("e"), esce(1)}},
+     poi({{premi("1"), schermo(menu(0) + linee{"", "\tinserisci il nome : "}), tubo("Mario Rossi 15\n"),
+           schermo(menu(1)), premi("1"), tubo("Anna Neri"), chiudiTubo()},
+          fineDeiDati(1, treCampi),
+          {premi("1")},
+          fineDeiDati(1, promptNome),
+          {premi("2"), schermo(menu(1) + elenco({{"Mario", "Rossi", "15"}})), premi("x"), premi("e"),
+           esce(1)}})},
 
     // Signals: the program ends, and the terminal settings are as before.
     {"ctrl_c_al_menu", ingresso::terminale, "", {schermo(menu(0)), premi("C-c"), esce(130)}},
@@ -277,21 +299,40 @@ const std::vector<sessione> ostili = {
     {"fine_riga_windows", ingresso::file, "Mario\r\nRossi\r\n1500\r\nAnna\r\nNeri\r\n2.5\r\n",
      aggiungiEdElenca(2, 2, {{"Anna", "Neri", "2.5"}, {"Mario", "Rossi", "1500"}})},
 
-    {"file_vuoto", ingresso::file, "", aggiungiEdElenca(2, 0, {})},
+    {"file_vuoto", ingresso::file, "",
+     poi({{premi("1")}, fineDeiDati(0, promptNome), {premi("1")}, fineDeiDati(0, promptNome),
+          aggiungiEdElenca(0, 0, {})})},
 
-    {"file_finito_a_meta_record", ingresso::file, "Mario Rossi", aggiungiEdElenca(2, 0, {})},
+    {"file_finito_a_meta_record", ingresso::file, "Mario Rossi",
+     poi({{premi("1")}, fineDeiDati(0, treCampi), {premi("1")}, fineDeiDati(0, promptNome),
+          aggiungiEdElenca(0, 0, {})})},
 
     {"ultimo_stipendio_senza_a_capo", ingresso::file, "Anna Neri 3",
-     aggiungiEdElenca(2, 1, {{"Anna", "Neri", "3"}})},
+     poi({{premi("1"), schermo(menu(1)), premi("1")}, fineDeiDati(1, promptNome),
+          aggiungiEdElenca(0, 1, {{"Anna", "Neri", "3"}})})},
 
-    {"stipendio_non_valido_poi_fine", ingresso::file, "Mario Rossi abc\n", aggiungiEdElenca(1, 0, {})},
+    // The refusal names the word and waits for a key; nothing is added.
+    {"stipendio_non_valido_poi_fine", ingresso::file, "Mario Rossi abc\n",
+     poi({{premi("1"),
+           schermo(menu(0) + treCampi + linee{"\tstipendio non valido: abc", "\tdato non inserito"}),
+           cursore(25, 16), premi("x"), schermo(menu(0)), premi("1")},
+          fineDeiDati(0, promptNome),
+          aggiungiEdElenca(0, 0, {})})},
 
     {"righe_lunghissime", ingresso::file, rigaLunghissima(),
      aggiungiEdElenca(3, 3, {{"n1", "c1", "1"}, {"n0", "c0", "0"}, {"Mario", "Rossi", "1"}})},
 
+    // A salary too large for a double is refused with all its 401
+    // characters; one of a mebibyte and more is taken.
     {"stipendio_lunghissimo", ingresso::file,
-     "Mario Rossi 1" + std::string(400, '0') + "\n" + std::string(1 << 20, '0') + "7\n",
-     aggiungiEdElenca(1, 1, {{"Mario", "Rossi", "7"}})},
+     "Mario Rossi 1" + std::string(400, '0') + "\nAnna Neri " + std::string(1 << 20, '0') + "7\n",
+     poi({{premi("1"),
+           schermo(menu(0) + treCampi +
+                   linee{"\tstipendio non valido: 1" + std::string(49, '0'), std::string(80, '0'),
+                         std::string(80, '0'), std::string(80, '0'), std::string(80, '0'),
+                         std::string(31, '0'), "\tdato non inserito"}),
+           premi("x"), premi("1")},
+          aggiungiEdElenca(0, 1, {{"Anna", "Neri", "7"}})})},
 };
 
 class Sessione : public testing::TestWithParam<sessione> {};
