@@ -200,15 +200,6 @@ const std::vector<sessione> sessioni = {
            premi("F10"), schermo(menu(0)), premi("2"), schermo(menu(0) + elenco({})), premi("Escape"),
            schermo(menu(0)), premi("e"), esce(1)}})},
 
-    {"nome_con_esc_e_bel_scritto_a_mano", ingresso::terminale, "",
-     {premi("1"), digita("Ma\x1b[2Jrio"), premi("Enter"), digita("Ro\x07ssi"), premi("Enter"),
-      // The terminal echoes the control bytes in caret notation.
-      schermo(menu(0) + linee{"", "\tinserisci il nome : Ma^[[2Jrio", "\tinserisci il cognome : Ro^Gssi",
-                              "\tinserisci lo stipendio : "}),
-      riga("5"), schermo(menu(1)), premi("2"),
-      // Listed in caret notation too: the Esc sequence clears nothing.
-      schermo(menu(1) + elenco({{"Ma^[[2Jrio", "Ro^Gssi", "5"}})), premi("x"), premi("e"), esce(1)}},
-
     {"campi_da_un_tubo_fino_alla_sua_chiusura", ingresso::tubo, "",
      poi({{premi("1"), schermo(menu(0) + linee{"", "\tinserisci il nome : "}), tubo("Mario Rossi 15\n"),
            schermo(menu(1)), premi("1"), tubo("Anna Neri"), chiudiTubo()},

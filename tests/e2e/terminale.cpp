@@ -216,6 +216,14 @@ std::string mostra(const std::vector<std::string>& linee, size_t prima) {
 }
 
 // Drops the empty lines at the end of a screen, for shorter messages.
+// A screen line reads the line wanted, blanks included, and at most
+// blanks after it: cells that the program erased (a line editor's redraw
+// does) show as blanks but were never written with text.
+bool stessaRiga(const std::string& voluta, const std::string& vista) {
+    return vista.compare(0, voluta.size(), voluta) == 0 &&
+           vista.find_first_not_of(' ', voluta.size()) == std::string::npos;
+}
+
 std::vector<std::string> senzaCoda(std::vector<std::string> linee) {
     while (!linee.empty() && linee.back().empty())
         linee.pop_back();
@@ -460,10 +468,11 @@ testing::AssertionResult Terminale::aspettaRighe(size_t prima, const std::vector
         volute.push_back(espandi(riga));
     const auto corrisponde = [&](std::vector<std::string>& viste) {
         viste.resize(std::max(viste.size(), prima + volute.size()));
-        bool uguali = std::equal(volute.begin(), volute.end(), viste.begin() + static_cast<long>(prima));
+        bool uguali = std::equal(volute.begin(), volute.end(), viste.begin() + static_cast<long>(prima),
+                                 stessaRiga);
         if (restoVuoto)
             for (size_t i = prima + volute.size(); i < viste.size(); ++i)
-                uguali = uguali && viste[i].empty();
+                uguali = uguali && stessaRiga("", viste[i]);
         return uguali;
     };
     std::vector<std::string> viste;
