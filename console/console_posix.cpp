@@ -110,17 +110,18 @@ void ripristinaDaGestore() {
 
 // Back in the foreground after a stop: the settings found now are the
 // user's (the shell may have changed them, or put its own back), unless
-// they are still ours; key mode is derived from them again, and the screen
-// is to be drawn again. In the background the terminal is not ours to set.
+// they are still ours; key mode is derived from them again, and the screen,
+// where the shell has written meanwhile, is to be drawn again. In the
+// background the terminal is not ours to set.
 void riprendiTerminale() {
     termios ora;
     if (!aperta || tcgetpgrp(tty) != getpgrp() || tcgetattr(tty, &ora) != 0)
         return;
-    if (stessoModo(ora, modoTasto))
-        return;
-    modoUtente = ora;
-    preparaModoTasto();
-    applica(modoTasto);
+    if (!stessoModo(ora, modoTasto)) {
+        modoUtente = ora;
+        preparaModoTasto();
+        applica(modoTasto);
+    }
     daRidisegnare = 1;
 }
 
@@ -150,7 +151,6 @@ extern "C" void suSospensione(int) {
     sigaction(SIGTSTP, &suTstp, nullptr);
 
     riprendiTerminale();
-    daRidisegnare = 1;
     errno = errnoSalvato;
 }
 

@@ -1,5 +1,7 @@
 // What a session table cannot hold: the program with no terminal at all,
 // and the program stopped and resumed under an interactive shell.
+#include <signal.h>
+
 #include <string>
 
 #include "sessioni.h"
@@ -75,6 +77,9 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
         terminale.premi("Enter");
         EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
             << "after fg the program waits for its key with echo and line editing off";
+        // The screen is drawn again as it was before the stop.
+        ASSERT_TRUE(terminale.aspettaRighe(
+            0, inElenco ? menu(1) + elenco({{"Anna", "Neri", "1"}}) : menu(1), true));
         terminale.premi("4");
         ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
     }
@@ -89,6 +94,78 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
     EXPECT_EQ(terminale.aspettaStato(), 1);
     EXPECT_FALSE(terminale.sttyPrima().empty());
     EXPECT_EQ(terminale.sttyDopo(), terminale.sttyPrima());
+}
+
+// Starts the program as a job of the interactive shell and waits for its
+// first menu.
+void lanciaComeLavoro(Terminale& terminale) {
+    ASSERT_TRUE(promptDellaShell(terminale));
+    terminale.lanciaDaShell();
+    ASSERT_TRUE(terminale.aspettaRighe(0, menu(0), true));
+}
+
+// Back at the shell's prompt with the program stopped; fg gives the
+// program its key mode again. A stop the program saw coming (Ctrl+Z) left
+// the terminal as the user had it.
+void fermoPoiFg(Terminale& terminale, bool avvisato = true) {
+    ASSERT_TRUE(promptDellaShell(terminale));
+    if (avvisato) {
+        EXPECT_EQ(terminale.stty(), terminale.sttyPrima()) << "the terminal while the program is stopped";
+    }
+    terminale.digita("fg");
+    terminale.premi("Enter");
+    EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
+        << "after fg the program reads with echo and line editing off";
+}
+
+// Leaves the program with e and checks its status and the terminal.
+void esceDalLavoro(Terminale& terminale, int n) {
+    ASSERT_TRUE(terminale.aspettaRighe(0, menu(n), true));
+    terminale.premi("e");
+    ASSERT_TRUE(promptDellaShell(terminale));
+    terminale.registraDaShell();
+    EXPECT_EQ(terminale.aspettaStato(), 1);
+    EXPECT_EQ(terminale.sttyDopo(), terminale.sttyPrima());
+}
+
+// Ctrl+Z halfway through a field: what was typed is kept, and after fg
+// the prompt's line is drawn again and editing goes on from there.
+TEST(ControlloDeiLavori, CtrlZAMetaCampo) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    Terminale terminale(Terminale::conShell{});
+    lanciaComeLavoro(terminale);
+    terminale.premi("1");
+    terminale.digita("Mar");
+    terminale.premi("C-z");
+    fermoPoiFg(terminale);
+    ASSERT_TRUE(aspetta(5000, [&] {
+        const auto righe = terminale.schermo();
+        const auto cursore = terminale.cursore();
+        return cursore.y >= 0 && righe[static_cast<size_t>(cursore.y)] == espandi("\tinserisci il nome : Mar");
+    })) << "the field's line is not drawn again under the cursor";
+    terminale.digita("io");
+    terminale.premi("Enter");
+    terminale.digita("Rossi 5");
+    terminale.premi("Enter");
+    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
+    terminale.premi("2");
+    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1) + elenco({{"Mario", "Rossi", "5"}}), true));
+    terminale.premi("x");
+    esceDalLavoro(terminale, 1);
+}
+
+// A stop that can't be caught (SIGSTOP) leaves the terminal in key mode,
+// unless the shell puts its own settings back; after fg the program takes
+// up key mode again (a key is not echoed) and draws its menu again.
+TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
+    Terminale terminale(Terminale::conShell{});
+    lanciaComeLavoro(terminale);
+    terminale.segnala(SIGSTOP);
+    fermoPoiFg(terminale, false);
+    ASSERT_TRUE(terminale.aspettaRighe(0, menu(0), true));
+    terminale.premi("4");
+    esceDalLavoro(terminale, 0);
 }
 
 std::string nomeDelModo(const testing::TestParamInfo<bool>& modo) {
