@@ -129,6 +129,10 @@ void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 reg
         uscita.write(reinterpret_cast<const char*>(da), a - da);
     };
     for (const unsigned char* p = inizio; p != fine;) {
+        if (*p >= 0x20 && *p < 0x7f) {  // the common case, at a plain loop's speed
+            ++p;
+            continue;
+        }
         const carattere letto = leggiCarattere(p, static_cast<std::size_t>(fine - p), regola);
         if (letto.controllo >= 0) {
             scriviDa(inizio, p);
