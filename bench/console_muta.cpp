@@ -9,3 +9,12 @@ void pulisciSchermo() {}
 int leggiTasto() {
     return 'x';
 }
+
+bool ingressoDaTerminale() {
+    return false;
+}
+
+// As on a UTF-8 terminal, where names are looked at most closely.
+controlliC1 controlliDelloSchermo() {
+    return controlliC1::utf8;
+}

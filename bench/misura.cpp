@@ -31,8 +31,9 @@ namespace fs = std::filesystem;
 // What each figure must not exceed.
 constexpr double memoriaMassima = 96;      // bytes per record
 constexpr double crescitaMassima = 1.3;    // per-record cost, largest N over smallest
-constexpr double chiamateVuoto = 6;        // system calls for a key that chooses nothing
-constexpr double chiamateAggiunta = 9;     // system calls for a whole add cycle
+constexpr double chiamateVuoto = 4;        // system calls for a key that chooses nothing
+constexpr double chiamateAggiunta = 7;     // system calls for a whole add cycle
+constexpr double chiamateElimina = 6;      // system calls for a whole delete cycle
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAMMA;
@@ -295,18 +296,21 @@ int chiamate(const opzioni& o) {
         std::cout << " | **" << fisso(somma(colonna), 3) << "**";
     std::cout << " |\n";
 
-    const double vuoto = somma(colonne[0]), aggiunta = somma(colonne[1]);
+    const double vuoto = somma(colonne[0]), aggiunta = somma(colonne[1]), elimina = somma(colonne[2]);
     // The field reads come from a buffer of the stream: a fraction of a call
     // per record, which the figure rounds away.
     const bool okVuoto = vuoto < chiamateVuoto + 0.05;
     const bool okAggiunta = aggiunta < chiamateAggiunta + 0.05;
+    const bool okElimina = elimina < chiamateElimina + 0.05;
     std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n"
               << "| system calls for a key that chooses nothing ≤ " << chiamateVuoto << " | "
               << fisso(vuoto, 3) << " | " << verdetto(okVuoto) << " |\n"
               << "| system calls for a whole add cycle ≤ " << chiamateAggiunta
               << " (and a fraction: refills of the input buffer, growth of the heap) | "
-              << fisso(aggiunta, 3) << " | " << verdetto(okAggiunta) << " |\n";
-    return okVuoto && okAggiunta ? 0 : 1;
+              << fisso(aggiunta, 3) << " | " << verdetto(okAggiunta) << " |\n"
+              << "| system calls for a whole delete cycle ≤ " << chiamateElimina << " | "
+              << fisso(elimina, 3) << " | " << verdetto(okElimina) << " |\n";
+    return okVuoto && okAggiunta && okElimina ? 0 : 1;
 }
 
 opzioni leggiOpzioni(int argc, char** argv) {

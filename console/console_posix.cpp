@@ -505,8 +505,10 @@ int leggiTasto() {
     return tasti.prendi();
 }
 
+// Asked once: what standard input is does not change during the run.
 bool ingressoDaTerminale() {
-    return isatty(STDIN_FILENO) == 1;
+    static const bool terminale = isatty(STDIN_FILENO) == 1;
+    return terminale;
 }
 
 // Follows the character set of the user's locale (LC_CTYPE).
