@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti cmake make g++ strace libbenchmark-dev
+assicura_pacchetti "${per_compilare[@]}" strace libbenchmark-dev
 
 SECONDS=0
 bench/run.sh --smoke

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti clang libclang-rt-14-dev cmake make
+assicura_pacchetti clang libclang-rt-14-dev "${per_compilare[@]}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,5 +1,9 @@
 # Sourced by the CI scripts: installs the Debian packages named, those of
 # them that are not installed yet, and asks for the package lists only then.
+# What every build of the program needs, and what its tests need beside.
+per_compilare=(cmake make g++ libreadline-dev)
+per_i_test=(libgtest-dev libgmock-dev tmux)
+
 assicura_pacchetti() {
     local mancanti=() p
     for p in "$@"; do

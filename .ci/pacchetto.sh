@@ -13,7 +13,7 @@ build=build-paq
 # A locale that every Debian machine has: man and groff then have none to
 # warn about.
 export LC_ALL=C.UTF-8
-assicura_pacchetti cmake make g++ libreadline-dev tmux groff-base man-db dpkg-dev file
+assicura_pacchetti "${per_compilare[@]}" tmux groff-base man-db dpkg-dev file
 
 # Stops CI with a message.
 fallito() {

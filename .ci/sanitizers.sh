@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti clang libclang-rt-14-dev cmake make libgtest-dev libgmock-dev tmux
+assicura_pacchetti clang libclang-rt-14-dev "${per_compilare[@]}" "${per_i_test[@]}"
 
 cmake --workflow --preset sanitizers

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti cmake make g++ libgtest-dev libgmock-dev valgrind
+assicura_pacchetti "${per_compilare[@]}" "${per_i_test[@]}" valgrind
 
 cmake -S . -B build-stress -DCMAKE_BUILD_TYPE=Release -DVEMBRO_WERROR=ON -DVEMBRO_STRESS=ON >/dev/null
 cmake --build build-stress -j2 --target vembro_stress

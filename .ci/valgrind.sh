@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
-assicura_pacchetti valgrind cmake make g++ libgtest-dev libgmock-dev tmux
+assicura_pacchetti valgrind "${per_compilare[@]}" "${per_i_test[@]}"
 
 # The sessions to check: add, list, delete and exit; bad salaries; the end
 # of standard input (a file used up, Ctrl+D, a last salary with no line
