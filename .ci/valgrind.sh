@@ -10,8 +10,11 @@ assicura_pacchetti valgrind "${per_compilare[@]}" "${per_i_test[@]}"
 
 # The sessions to check: add, list, delete and exit; bad salaries; the end
 # of standard input (a file used up, Ctrl+D, a last salary with no line
-# break); a hang-up; no terminal at all.
+# break); a hang-up; no terminal at all; editing a field with readline, a
+# pasted session, a terminal with no description.
 sessioni='SulloSchermo/(aggiunta_campo_per_campo_ed_elenco|eliminazioni_dal_piu_recente'
+sessioni+='|frecce_home_end_canc_e_backspace_correggono_il_campo|su_richiama_una_riga_gia_battuta'
+sessioni+='|una_sessione_incollata_intera|term_assente_non_cancella'
 sessioni+='|stipendio_non_valido_chiesto_di_nuovo|stipendio_non_valido_poi_fine'
 sessioni+='|campi_da_un_file_tasti_dal_terminale|ctrl_d_ai_campi_abbandona_e_poi_si_riprende'
 sessioni+='|file_finito_a_meta_record|ultimo_stipendio_senza_a_capo|riaggancio_al_menu)( |$)'

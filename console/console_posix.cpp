@@ -321,6 +321,7 @@ std::string sequenzaCancella() {
         if (valore != nullptr && valore != reinterpret_cast<char*>(-1))
             tputs(valore, 1, aggiungi);
     }
+    del_curterm(cur_term);  // readline loads the description anew for itself
     return uscita;
 }
 
@@ -431,10 +432,10 @@ void preparaReadline() {
     using_history();
 }
 
-// True when standard input is the terminal that the keys come from: the
-// controlling terminal of our session.
+// True when standard input is the terminal that the keys come from: only
+// the controlling terminal has a foreground process group to tell.
 bool ingressoEIlTerminale() {
-    return isatty(STDIN_FILENO) == 1 && tcgetsid(STDIN_FILENO) == getsid(0);
+    return tcgetpgrp(STDIN_FILENO) != -1;
 }
 
 // ---- Start ----
