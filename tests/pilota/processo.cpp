@@ -189,6 +189,14 @@ void processo::uccidi() {
         kill(pid_, SIGKILL);
 }
 
+namespace {
+
+int statoDi(int stato) {
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
+}
+
+}  // namespace
+
 int processo::attendi(rusage* uso) {
     int stato = 0;
     rusage ignorato{};
@@ -196,7 +204,21 @@ int processo::attendi(rusage* uso) {
         if (errno != EINTR)
             errore("wait4");
     atteso_ = true;
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
+    return statoDi(stato);
+}
+
+bool processo::finito(int& stato) {
+    if (atteso_)
+        throw std::logic_error("the program was already waited for");
+    int grezzo = 0;
+    const pid_t fatto = waitpid(pid_, &grezzo, WNOHANG);
+    if (fatto < 0 && errno != EINTR)
+        errore("waitpid");
+    if (fatto != pid_)
+        return false;
+    atteso_ = true;
+    stato = statoDi(grezzo);
+    return true;
 }
 
 std::string leggiFile(const std::string& percorso) {

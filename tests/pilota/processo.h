@@ -64,6 +64,8 @@ public:
     void uccidi();
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int attendi(rusage* uso = nullptr);
+    // The same without waiting: false while the program runs.
+    bool finito(int& stato);
 
 private:
     descrittore master_;

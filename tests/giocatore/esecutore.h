@@ -1,0 +1,28 @@
+// Plays a session with the real program: on a pseudo-terminal of its own,
+// fields from a file on standard input, standard output on a pipe to us,
+// standard error in a file. Keys are typed ahead as the program takes
+// them; what it writes is handed on one frame at a time.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "partita.h"
+
+// How a run went.
+struct svolgimento {
+    std::size_t quadri = 0;  // frames handed on
+    std::size_t battuti = 0; // cycles whose keys were typed
+    int stato = -1;          // exit status, or 128 + the signal that ended it
+    bool bloccato = false;   // nothing new for too long: killed
+    bool fermato = false;    // stopped when a frame was not the one expected
+    std::string errori;      // what the program wrote to standard error
+};
+
+// Takes frame number indice: what the program wrote from one drawing of the
+// menu up to the next (without the clear of the screen, when that comes on
+// standard output), or up to its end. False stops the run.
+using osservatore = std::function<bool(std::size_t indice, const std::string& quadro)>;
+
+svolgimento gioca(const partita& p, const std::string& programma, const osservatore& visto);
