@@ -1,5 +1,6 @@
 #include "generatore.h"
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,6 +88,16 @@ std::string tastoAttesa(dado& d) {
     return tastoNulla(d, d.caso(5));
 }
 
+// The parts one after the other. The parts of a braced list are worked out
+// in order, left to right, where those of a + are not: with several draws
+// in one expression, the session would depend on the compiler.
+std::string unisci(std::initializer_list<std::string> parti) {
+    std::string testo;
+    for (const std::string& parte : parti)
+        testo += parte;
+    return testo;
+}
+
 std::string ripeti(dado& d, const testi& scelte, std::size_t volte) {
     std::string testo;
     for (std::size_t i = 0; i < volte; ++i)
@@ -134,8 +145,10 @@ std::string nome(dado& d) {
     case 16: {
         const std::size_t lunghezza = d.caso(10) ? d.tra(20000, 70000) : d.tra(100, 5000);
         std::string lunga = testa + ripeti(d, ascii, lunghezza);
-        if (d.caso(30))
-            lunga.insert(d.numero(lunga.size()), d.uno(c1Utf8));
+        if (d.caso(30)) {
+            const std::size_t dove = d.numero(lunga.size());
+            lunga.insert(dove, d.uno(c1Utf8));
+        }
         return lunga;
     }
     case 17: {
@@ -166,7 +179,7 @@ std::string stipendioBuono(dado& d) {
     if (d.caso(40))
         cifre += "." + std::to_string(d.numero(1000));
     if (d.caso(15))
-        cifre += "e" + std::string(d.caso(50) ? "-" : "") + std::to_string(d.numero(12));
+        cifre += unisci({"e", d.caso(50) ? "-" : "", std::to_string(d.numero(12))});
     return (d.caso(10) ? "-" : "") + cifre;
 }
 
@@ -195,27 +208,27 @@ std::string riga(dado& d) {
     const std::size_t tipo = d.numero(100);
     const std::string s = separatore(d);
     if (tipo < 50) {
-        std::string testo = nome(d) + s + nome(d) + separatore(d) + stipendioBuono(d);
+        std::string testo = unisci({nome(d), s, nome(d), separatore(d), stipendioBuono(d)});
         if (d.caso(10))
-            testo += separatore(d) + nome(d);
+            testo += unisci({separatore(d), nome(d)});
         return testo + "\n";
     }
     if (tipo < 60)
-        return (d.caso(50) ? " " : "") + nome(d) + "\n" + nome(d) + "\n\n" + stipendioBuono(d) + "\n";
+        return unisci({d.caso(50) ? " " : "", nome(d), "\n", nome(d), "\n\n", stipendioBuono(d), "\n"});
     if (tipo < 75) {
-        std::string testo = nome(d) + s + nome(d) + s + stipendioCattivo(d);
+        std::string testo = unisci({nome(d), s, nome(d), s, stipendioCattivo(d)});
         if (d.caso(60))
-            testo += s + nome(d) + s + stipendioBuono(d);
+            testo += unisci({s, nome(d), s, stipendioBuono(d)});
         return testo + "\n";
     }
     if (tipo < 80)
         return d.caso(50) ? "\n" : " \t \n";
     if (tipo < 85)
-        return nome(d) + s + nome(d) + s + stipendioBuono(d) + s + nome(d) + s + nome(d) + s +
-               stipendioBuono(d) + "\n";
+        return unisci({nome(d), s, nome(d), s, stipendioBuono(d), s, nome(d), s, nome(d), s,
+                       stipendioBuono(d), "\n"});
     if (tipo < 90)
-        return nome(d) + s + nome(d) + s + stipendioBuono(d) + "\r\n";
-    return nome(d) + "\n" + nome(d) + " " + stipendioCattivo(d) + "\n";
+        return unisci({nome(d), s, nome(d), s, stipendioBuono(d), "\r\n"});
+    return unisci({nome(d), "\n", nome(d), " ", stipendioCattivo(d), "\n"});
 }
 
 // How the fields file ends: whole, or before a record is whole, or with a
@@ -223,13 +236,13 @@ std::string riga(dado& d) {
 std::string fine(dado& d) {
     switch (d.numero(10)) {
     case 0:
-        return nome(d) + " " + nome(d) + " " + stipendioBuono(d);
+        return unisci({nome(d), " ", nome(d), " ", stipendioBuono(d)});
     case 1:
         return nome(d);
     case 2:
-        return nome(d) + "\n" + nome(d) + "\n";
+        return unisci({nome(d), "\n", nome(d), "\n"});
     case 3:
-        return nome(d) + " " + nome(d) + " " + stipendioCattivo(d);
+        return unisci({nome(d), " ", nome(d), " ", stipendioCattivo(d)});
     case 4:
         return " \n\t";
     default:
