@@ -20,6 +20,7 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -260,13 +261,12 @@ public:
             quadro_.append(testo, quanti);
         else
             intero_ = false;
-        const void* ultimoACapo = memrchr(testo, '\n', quanti);
-        if (ultimoACapo != nullptr) {
-            const char* dopo = static_cast<const char*>(ultimoACapo) + 1;
-            riga_.assign(dopo, static_cast<size_t>(testo + quanti - dopo));
-        } else if (riga_.size() + quanti <= rigaMassima) {
-            riga_.append(testo, quanti);
-        }
+        const std::string_view scritto(testo, quanti);
+        const size_t ultimoACapo = scritto.rfind('\n');
+        if (ultimoACapo != std::string_view::npos)
+            riga_ = scritto.substr(ultimoACapo + 1);
+        else if (riga_.size() + quanti <= rigaMassima)
+            riga_ += scritto;
     }
 
     // All the screen shows since the last clear, when it was kept whole.
