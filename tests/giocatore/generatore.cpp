@@ -263,14 +263,18 @@ partita genera(std::uint64_t seme) {
     dado d(seme);
     partita p;
     p.utf8 = !d.caso(25);
-    const std::size_t lunghezza = d.tra(30, 600);
-    p.campi = campi(d, d.numero(lunghezza / 2 + 1));
+    // One session in ten fills a long list: more cycles, a line of fields
+    // for each, and adding outweighs deleting for longer.
+    const bool lunga = d.caso(10);
+    const std::size_t lunghezza = lunga ? d.tra(600, 1500) : d.tra(30, 600);
+    p.campi = campi(d, lunga ? lunghezza : d.numero(lunghezza / 2 + 1));
 
-    const pesi cresce{35, 12, 10}, cala{12, 12, 35};
+    const pesi cresce = lunga ? pesi{60, 8, 4} : pesi{35, 12, 10}, cala{12, 12, 35};
+    const std::size_t svolta = lunga ? 1 : 3;  // chance in 100 that a cycle turns the trend
     modello m(p.campi, p.utf8);
     bool crescendo = true;
     for (std::size_t i = 0; i < lunghezza; ++i) {
-        if (d.caso(3))
+        if (d.caso(svolta))
             crescendo = !crescendo;
         turno t;
         t.tasto = tastoMenu(d, crescendo ? cresce : cala);
