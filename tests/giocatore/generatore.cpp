@@ -98,6 +98,7 @@ std::string unisci(std::initializer_list<std::string> parti) {
     return testo;
 }
 
+// So many draws from scelte, one after the other.
 std::string ripeti(dado& d, const testi& scelte, std::size_t volte) {
     std::string testo;
     for (std::size_t i = 0; i < volte; ++i)
