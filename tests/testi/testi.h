@@ -1,0 +1,55 @@
+// The program's screen texts, byte for byte as it writes them: the one
+// place from which the tests of every kind take them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testi {
+
+// The menu with n records, from the newline that starts it to its prompt.
+std::string menu(int n);
+
+// The add's three prompts.
+extern const std::string promptNome;
+extern const std::string promptCognome;
+extern const std::string promptStipendio;
+
+// At a terminal, the refusal of a salary that is not a number, before the
+// salary is asked again.
+extern const std::string stipendioNonValido;
+
+// What an add that made no record says before its key wait: a refused
+// salary word from a file or a pipe (as the listing shows names), the end
+// of input, no memory left.
+std::string stipendioRifiutato(const std::string& parolaMostrata);
+extern const std::string fineDati;
+extern const std::string memoriaEsaurita;
+
+// A record as the listing shows it: names as shown, the salary as written.
+struct voce {
+    std::string nome;
+    std::string cognome;
+    std::string stipendio;
+};
+
+// The listing, newest first, from the newline that ends the menu's prompt
+// line; with no record, the message that there is none.
+std::string elenco(const std::vector<voce>& voci);
+// One record of it, at its position.
+std::string voceElenco(int posizione, const voce& dati);
+extern const std::string intestazioneElenco;
+extern const std::string nessunDato;
+
+// What the delete command writes.
+extern const std::string elementoEliminato;
+extern const std::string nessunElemento;
+
+// On standard error, when there is no terminal to read keys from.
+extern const std::string nessunTerminale;
+
+// The lines that a text fills on a screen, when it starts at the start of
+// a line: it is split at each newline.
+std::vector<std::string> righe(const std::string& testo);
+
+}  // namespace testi
