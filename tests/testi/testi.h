@@ -7,6 +7,11 @@
 
 namespace testi {
 
+// The size of every terminal the tests run the program in: the same for
+// tmux, the pseudo-terminals and Wine's console.
+constexpr int larghezzaSchermo = 80;
+constexpr int altezzaSchermo = 40;
+
 // The menu with n records, from the newline that starts it to its prompt.
 std::string menu(int n);
 
