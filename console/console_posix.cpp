@@ -221,17 +221,19 @@ bool arrivaAltro() {
     }
 }
 
-// Writes all of a buffer to a descriptor, again when a signal interrupts.
-void scriviTutto(int fd, const char* dati, size_t quanti) {
+// Writes all of a buffer to a descriptor, again when a signal interrupts;
+// false when it can't.
+bool scriviTutto(int fd, const char* dati, size_t quanti) {
     while (quanti > 0) {
         const ssize_t scritti = write(fd, dati, quanti);
         if (scritti < 0 && errno == EINTR)
             continue;
         if (scritti <= 0)
-            return;
+            return false;
         dati += scritti;
         quanti -= static_cast<size_t>(scritti);
     }
+    return true;
 }
 
 void scriviTutto(int fd, const std::string& testo) {
@@ -240,13 +242,13 @@ void scriviTutto(int fd, const std::string& testo) {
 
 // ---- What the screen shows ----
 
-// Standard output's own buffer, wrapped: all that is written passes on
-// unchanged, and the wrapper keeps what the screen shows since the last
-// clear (while that stays short enough to draw again) and the line on
-// which the cursor stands (to tell readline what its prompt looks like).
+// Standard output, through a buffer of our own that writes to its
+// descriptor: all that goes out is also noted, so that what the screen
+// shows since the last clear (while that stays short enough to draw again)
+// and the line on which the cursor stands (readline's prompt) are known.
 class registroSchermo : public std::streambuf {
 public:
-    explicit registroSchermo(std::streambuf* vero) : vero_(vero) {}
+    registroSchermo() { setp(buffer_, buffer_ + sizeof buffer_); }
 
     // The screen has just been cleared.
     void nuovoQuadro() {
@@ -255,7 +257,8 @@ public:
         riga_.clear();
     }
 
-    // Notes text that reached the screen by another way (readline's echo).
+    // Notes text on its way to the screen, or that reached it by another
+    // way (readline's echo).
     void annota(const char* testo, size_t quanti) {
         if (intero_ && quadro_.size() + quanti <= quadroMassimo)
             quadro_.append(testo, quanti);
@@ -274,26 +277,32 @@ public:
     const std::string& riga() const { return riga_; }
 
 protected:
-    std::streamsize xsputn(const char* testo, std::streamsize quanti) override {
-        annota(testo, static_cast<size_t>(quanti));
-        return vero_->sputn(testo, quanti);
-    }
-
     int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        const char carattere = traits_type::to_char_type(c);
-        annota(&carattere, 1);
-        return vero_->sputc(carattere);
+        if (!svuota())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
     }
 
-    int sync() override { return vero_->pubsync(); }
+    int sync() override { return svuota() ? 0 : -1; }
 
 private:
     static constexpr size_t quadroMassimo = 64 * 1024;
     static constexpr size_t rigaMassima = 4096;
 
-    std::streambuf* vero_;
+    // Notes and writes what the buffer holds, and empties it.
+    bool svuota() {
+        const auto quanti = static_cast<size_t>(pptr() - pbase());
+        annota(pbase(), quanti);
+        const bool scritto = scriviTutto(STDOUT_FILENO, pbase(), quanti);
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return scritto;
+    }
+
+    char buffer_[BUFSIZ];
     std::string quadro_;
     bool intero_ = true;
     std::string riga_;
@@ -465,7 +474,7 @@ void apriConsole() {
 
     cancella = sequenzaCancella();
     uscitaSulloSchermo = isatty(STDOUT_FILENO) == 1;
-    static registroSchermo schermo(std::cout.rdbuf());
+    static registroSchermo schermo;
     registro = &schermo;
     std::cout.rdbuf(registro);
     if (ingressoEIlTerminale()) {
