@@ -26,8 +26,8 @@ const std::string intestazioneElenco = "\n\n\tdati inseriti";
 const std::string nessunDato = "\n\tNessun dato inserito!!";
 
 std::string voceElenco(int posizione, const voce& dati) {
-    return "\n\n\tdato n. " + std::to_string(posizione) + "\n\tnome : " + dati.nome +
-           "\n\tcognome : " + dati.cognome + "\n\tstipendio : " + dati.stipendio;
+    return etichettaDato + std::to_string(posizione) + etichettaNome + dati.nome +
+           etichettaCognome + dati.cognome + etichettaStipendio + dati.stipendio;
 }
 
 std::string elenco(const std::vector<voce>& voci) {
@@ -54,5 +54,10 @@ std::vector<std::string> righe(const std::string& testo) {
     }
     return linee;
 }
+
+const std::string etichettaDato = "\n\n\tdato n. ";
+const std::string etichettaNome = "\n\tnome : ";
+const std::string etichettaCognome = "\n\tcognome : ";
+const std::string etichettaStipendio = "\n\tstipendio : ";
 
 }  // namespace testi

@@ -57,4 +57,11 @@ extern const std::string nessunTerminale;
 // a line: it is split at each newline.
 std::vector<std::string> righe(const std::string& testo);
 
+// What the listing writes before a record's position, first name, surname
+// and salary, for those who write a listing a piece at a time.
+extern const std::string etichettaDato;
+extern const std::string etichettaNome;
+extern const std::string etichettaCognome;
+extern const std::string etichettaStipendio;
+
 }  // namespace testi
