@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "testi.h"
+
 namespace {
 
 using orologio = std::chrono::steady_clock;
@@ -57,18 +59,16 @@ long kibDi(const std::string& percorso, const std::string& etichetta) {
 }
 
 // CPU time and memory of a process, from /proc: the scheduler's count of
-// nanoseconds (finer than the clock ticks of stat), the resident memory
+// nanoseconds (finer than the clock ticks of stat), and the resident memory
 // from a walk of its pages (the running count of status may lag by a few
-// hundred KiB), and the peak so far.
-lettura leggi(pid_t pid, long ciclo) {
+// hundred KiB).
+lettura leggi(pid_t pid) {
     lettura l;
-    l.ciclo = ciclo;
     std::ifstream tempi(proc(pid, "schedstat"));
     double nanosecondi = 0;
     if (tempi >> nanosecondi)
         l.cpu = nanosecondi / 1e9;
     l.residenteKiB = kibDi(proc(pid, "smaps_rollup"), "Rss:");
-    l.piccoKiB = kibDi(proc(pid, "status"), "VmHWM:");
     return l;
 }
 
@@ -123,9 +123,9 @@ private:
 // counts the menus, stops where asked, and watches for a hang.
 class corsa {
 public:
-    corsa(const sessione& s, esito& e, int master, pid_t pid)
-        : s_(s), e_(e), master_(master), pid_(pid), daBattere_(s.copione),
-          daConfermare_(s.copione), ultimoSegno_(orologio::now()) {}
+    corsa(const piano& p, esito& e, int master, pid_t pid)
+        : p_(p), e_(e), master_(master), pid_(pid), daBattere_(p.copione),
+          daConfermare_(p.copione), ultimoSegno_(orologio::now()) {}
 
     // Runs until the program closes the terminal.
     void esegui() {
@@ -181,7 +181,7 @@ private:
         }
     }
 
-    bool allaTappa() const { return tappa_ < s_.tappe.size() && battuti_ == s_.tappe[tappa_]; }
+    bool allaTappa() const { return tappa_ < p_.tappe.size() && battuti_ == p_.tappe[tappa_]; }
     bool menuDi(long ciclo) const { return e_.menuDisegnati > ciclo; }
 
     // Queues the keys of as many cycles as the window allows, up to the
@@ -191,7 +191,7 @@ private:
             if (allaTappa()) {
                 if (!menuDi(battuti_) || !inLettura(pid_))
                     return;
-                e_.letture.push_back(leggi(pid_, battuti_));
+                e_.letture.push_back(leggi(pid_));
                 ++tappa_;
                 continue;
             }
@@ -217,13 +217,13 @@ private:
     // Kills the program when it has shown nothing for too long.
     void sorveglia() {
         if (!e_.bloccato &&
-            orologio::now() - ultimoSegno_ > std::chrono::seconds(s_.silenzioMassimo)) {
+            orologio::now() - ultimoSegno_ > std::chrono::seconds(p_.silenzioMassimo)) {
             e_.bloccato = true;
             kill(pid_, SIGKILL);
         }
     }
 
-    const sessione& s_;
+    const piano& p_;
     esito& e_;
     const int master_;
     const pid_t pid_;
@@ -248,20 +248,21 @@ long cicli(const std::vector<giro>& copione) {
     return totale;
 }
 
-esito esegui(const sessione& s) {
-    if (cicli(s.copione) == 0 || s.comando.empty())
-        throw std::invalid_argument("session without a command or without keys");
+esito esegui(const piano& p) {
+    if (cicli(p.copione) == 0 || p.comando.empty())
+        throw std::invalid_argument("a plan without a command or without keys");
 
     const auto partenza = orologio::now();
     avvio a;
-    a.comando = s.comando;
+    a.comando = p.comando;
     a.ambiente = {terminaleDescritto};
-    a.ingresso = flusso::diFile(s.ingresso);
-    if (!s.uscita.empty())
-        a.uscita = flusso::diFile(s.uscita);
+    a.ingresso = flusso::diFile(p.ingresso);
+    a.uscita = flusso::diFile(p.uscita);
+    a.righe = testi::altezzaSchermo;
+    a.colonne = testi::larghezzaSchermo;
     processo programma(a);
     esito e;
-    corsa(s, e, programma.terminale(), programma.pid()).esegui();
+    corsa(p, e, programma.terminale(), programma.pid()).esegui();
     programma.chiudiTerminale();
 
     rusage uso{};

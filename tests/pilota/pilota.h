@@ -1,7 +1,8 @@
-// A pilot that runs the program as a user at a terminal would: on a
-// pseudo-terminal of its own, which is its controlling terminal, with its
-// keys typed ahead into that terminal, the fields of the records coming
-// from a file on standard input and standard output going to a file.
+// The pilot: runs the program as a user at a terminal would, on a
+// pseudo-terminal of its own (the tests' terminal size), which is its
+// controlling terminal, with its keys typed ahead into that terminal, the
+// fields of the records coming from a file on standard input and standard
+// output going to a file.
 #pragma once
 
 #include <string>
@@ -18,10 +19,10 @@ struct giro {
 };
 
 // What to run and what to type.
-struct sessione {
+struct piano {
     std::vector<std::string> comando;  // a prefix such as strace, then the program
     std::string ingresso;              // file for standard input
-    std::string uscita;                // file for standard output; empty: the terminal
+    std::string uscita;                // file for standard output
     std::vector<giro> copione;         // the last cycle ends the program ({"e", 1})
     std::vector<long> tappe;           // cycles (from 0, ascending) to stop before
     int silenzioMassimo = 60;          // seconds without progress that mean a hang
@@ -29,10 +30,8 @@ struct sessione {
 
 // The program as it waits for the key of a cycle, at a stop.
 struct lettura {
-    long ciclo = 0;          // the cycle whose key it waits for
     double cpu = 0;          // seconds of CPU spent so far, user and system
     long residenteKiB = 0;   // resident memory now, page by page
-    long piccoKiB = 0;       // peak resident memory so far, as the kernel counts it
 };
 
 // What came of it.
@@ -46,17 +45,15 @@ struct esito {
     double secondi = 0;             // wall-clock time of the run
     std::vector<lettura> letture;   // one for each stop
     std::string coda;               // the last bytes the terminal showed
-
-    double cpu() const { return cpuUtente + cpuSistema; }
 };
 
-// Runs one session to its end and waits for the program. Keys are typed
-// only as fast as the program takes them (the terminal's input queue is
-// small). At a stop the pilot types nothing more until the program has
-// drawn the cycle's menu and sits in its key read, then reads its CPU time
-// and memory from /proc and goes on. A stop needs the program itself to be
-// the process started, with no prefix.
-esito esegui(const sessione& s);
+// Runs the plan to its end and waits for the program. Keys are typed only
+// as fast as the program takes them (the terminal's input queue is small).
+// At a stop the pilot types nothing more until the program has drawn the
+// cycle's menu and sits in its key read, then reads its CPU time and
+// memory from /proc and goes on. A stop needs the program itself to be the
+// process started, with no prefix.
+esito esegui(const piano& p);
 
 // How many menu cycles the script holds.
 long cicli(const std::vector<giro>& copione);
