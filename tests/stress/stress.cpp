@@ -11,9 +11,9 @@
 // command and the memory readings, which would be the command's, are left
 // out; so are they below 100,000 records, too few to stand out from the
 // allocator's own margins.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -28,10 +28,9 @@
 
 #include "campione.h"
 #include "pilota.h"
+#include "testi.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A record takes at least this much (the record without the allocator's
 // header). Less than this resident per record means the records were never
@@ -83,39 +82,38 @@ size_t conta(std::string_view testo, std::string_view parte) {
     return volte;
 }
 
-// The count that the menu shows last before position fine, or -1.
-long contatoreMenu(std::string_view testo, size_t fine) {
-    static const std::string_view etichetta = "\n\telementi inseriti : ";
-    const size_t p = testo.rfind(etichetta, fine);
-    if (p == std::string_view::npos)
-        return -1;
-    return std::strtol(std::string(testo.substr(p + etichetta.size(), 20)).c_str(), nullptr, 10);
+// True when the text holds the part at position dove.
+bool tiene(std::string_view testo, size_t dove, const std::string& parte) {
+    return dove <= testo.size() && testo.compare(dove, parte.size(), parte) == 0;
+}
+
+// What the text holds from position dove on, a little of it, for a report.
+std::string daQui(std::string_view testo, size_t dove) {
+    return std::string(testo.substr(std::min(dove, testo.size()), 60));
 }
 
 // Where the listing of n records starts in the output, after checking that
 // it holds record n-1 as number 0, down to record 0 as number n-1, and
-// that the menu follows it. An empty string when all is well, else what
-// went wrong.
+// that the menu with n records follows it. An empty string when all is
+// well, else what went wrong.
 std::string controllaElenco(std::string_view testo, long n, size_t& inizio) {
-    static const std::string_view titolo = "\n\n\tdati inseriti";
-    inizio = testo.find(titolo);
+    inizio = testo.find(testi::intestazioneElenco);
     if (inizio == std::string_view::npos)
         return "no listing";
-    if (testo.find(titolo, inizio + 1) != std::string_view::npos)
+    if (testo.find(testi::intestazioneElenco, inizio + 1) != std::string_view::npos)
         return "two listings";
-    size_t p = inizio + titolo.size();
-    std::string atteso;
+    size_t p = inizio + testi::intestazioneElenco.size();
     for (long i = 0; i < n; ++i) {
         const long record = n - 1 - i;
-        atteso = "\n\n\tdato n. " + std::to_string(i) + "\n\tnome : " + nomeDi(record) +
-                 "\n\tcognome : " + cognomeDi(record) + "\n\tstipendio : " + stipendioDi(record);
-        if (testo.compare(p, atteso.size(), atteso) != 0)
+        const std::string atteso = testi::voceElenco(
+            static_cast<int>(i), {nomeDi(record), cognomeDi(record), stipendioDi(record)});
+        if (!tiene(testo, p, atteso))
             return "number " + std::to_string(i) + " is not record " + std::to_string(record) +
-                   ", the listing reads: " + std::string(testo.substr(p, atteso.size() + 20));
+                   ", the listing reads: " + daQui(testo, p);
         p += atteso.size();
     }
-    if (testo.compare(p, 11, "\n\tvembro 3\n") != 0)
-        return "the menu does not follow the last record: " + std::string(testo.substr(p, 40));
+    if (!tiene(testo, p, testi::menu(static_cast<int>(n))))
+        return "the menu does not follow the last record: " + daQui(testo, p);
     return "";
 }
 
@@ -158,7 +156,8 @@ private:
     int riuscite_ = 0, fallite_ = 0;
 };
 
-// The whole output: one listing of the first round, every delete, the count.
+// The whole output: one listing of the first round, after the menu that
+// counts every record; every delete; the menu of the empty list at the end.
 void controllaUscita(verifiche& v, const std::string& percorso, long n) {
     const auto partenza = std::chrono::steady_clock::now();
     const mappa uscita(percorso);
@@ -166,16 +165,21 @@ void controllaUscita(verifiche& v, const std::string& percorso, long n) {
     size_t inizio = 0;
     const std::string guasto = controllaElenco(testo, n, inizio);
     v.verifica("every record listed once, newest first", guasto.empty(), guasto);
-    if (guasto.empty())
+    if (guasto.empty()) {
+        const std::string menu = testi::menu(static_cast<int>(n));
         v.verifica("the menu before the listing counts every record",
-                   contatoreMenu(testo, inizio) == n, std::to_string(contatoreMenu(testo, inizio)));
-    const size_t eliminati = conta(testo, "\n\n\telemento eliminato");
+                   inizio >= menu.size() && tiene(testo, inizio - menu.size(), menu),
+                   daQui(testo, inizio - std::min(inizio, menu.size())));
+    }
+    const size_t eliminati = conta(testo, testi::elementoEliminato);
     v.verifica("every record deleted", eliminati == 2 * static_cast<size_t>(n),
                std::to_string(eliminati) + " deletes for " + std::to_string(2 * n) + " records");
     v.verifica("no delete found the list empty",
-               testo.find("Nessun elemento presente") == std::string_view::npos);
-    v.verifica("the count ends at 0", contatoreMenu(testo, testo.size()) == 0,
-               std::to_string(contatoreMenu(testo, testo.size())));
+               testo.find(testi::nessunElemento) == std::string_view::npos);
+    const std::string ultimo = testi::menu(0);
+    v.verifica("the count ends at 0",
+               testo.size() >= ultimo.size() && tiene(testo, testo.size() - ultimo.size(), ultimo),
+               daQui(testo, testo.size() - std::min(testo.size(), ultimo.size())));
     std::cout << "output: " << testo.size() / (1 << 20) << " MiB checked in "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - partenza).count()
               << " s" << std::endl;
@@ -197,31 +201,31 @@ int stress(const opzioni& o) {
     const long n = o.record;
     const bool memoria = o.prefisso.empty() && n >= recordPerMemoria;
 
-    sessione s;
-    s.comando = o.prefisso;
-    s.comando.push_back(o.programma);
-    s.ingresso = cartella.file("ingresso");
-    s.uscita = cartella.file("uscita");
-    s.copione = {{"1", n}, {"2x", 1}, {"3x", n}, {"1", n}, {"3x", n}, {"e", 1}};
+    piano p;
+    p.comando = o.prefisso;
+    p.comando.push_back(o.programma);
+    p.ingresso = cartella.file("ingresso");
+    p.uscita = cartella.file("uscita");
+    p.copione = {{"1", n}, {"2x", 1}, {"3x", n}, {"1", n}, {"3x", n}, {"e", 1}};
     if (memoria)
-        s.tappe = {0};  // the memory at the first menu
-    s.silenzioMassimo = 120;
-    scriviIngresso(s.ingresso, 2 * n);
+        p.tappe = {0};  // the memory at the first menu
+    p.silenzioMassimo = 120;
+    scriviIngresso(p.ingresso, 2 * n);
 
     std::cout << "stress: " << n << " records added, listed and deleted, then added and deleted again"
               << (o.prefisso.empty() ? "" : " under " + o.prefisso.front()) << std::endl;
-    const esito e = esegui(s);
+    const esito e = esegui(p);
     std::cout << "session: " << e.secondi << " s wall, " << e.cpuUtente << " s user + "
               << e.cpuSistema << " s system CPU, peak memory " << e.piccoKiB / 1024 << " MiB"
               << std::endl;
 
     verifiche v;
     v.verifica("the session ends on its own", !e.bloccato, "no progress for "
-               + std::to_string(s.silenzioMassimo) + " s; last screen:\n" + e.coda);
+               + std::to_string(p.silenzioMassimo) + " s; last screen:\n" + e.coda);
     v.verifica("exit status 1", e.stato == 1, std::to_string(e.stato) + "; last screen:\n" + e.coda);
-    v.verifica("every menu drawn", e.menuDisegnati == cicli(s.copione),
-               std::to_string(e.menuDisegnati) + " of " + std::to_string(cicli(s.copione)));
-    controllaUscita(v, s.uscita, n);
+    v.verifica("every menu drawn", e.menuDisegnati == cicli(p.copione),
+               std::to_string(e.menuDisegnati) + " of " + std::to_string(cicli(p.copione)));
+    controllaUscita(v, p.uscita, n);
     if (memoria && !e.letture.empty())
         controllaMemoria(v, e, n);
     else
