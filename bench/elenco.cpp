@@ -16,6 +16,8 @@
 #include "campione.h"
 #include "comandi.h"
 #include "nodo.h"
+#include "tabella.h"
+#include "testi.h"
 
 namespace {
 
@@ -59,11 +61,12 @@ nodo* creaLista(long n) {
 
 // The same bytes as the list command, in the plainest way.
 void elencoSemplice(std::ostream& uscita, const nodo* testa) {
-    uscita << "\n\n\tdati inseriti";
+    uscita << testi::intestazioneElenco;
     int posizione = 0;
     for (const nodo* r = testa; r != nullptr; r = r->successivo)
-        uscita << "\n\n\tdato n. " << posizione++ << "\n\tnome : " << r->nome
-               << "\n\tcognome : " << r->cognome << "\n\tstipendio : " << r->stipendio;
+        uscita << testi::etichettaDato << posizione++ << testi::etichettaNome << r->nome
+               << testi::etichettaCognome << r->cognome << testi::etichettaStipendio
+               << r->stipendio;
 }
 
 // The list command, writing through std::cout into a buffer of ours.
@@ -130,13 +133,6 @@ public:
     std::map<std::string, std::map<std::string, double>> tempi;  // by size, then by benchmark
 };
 
-// 1000000 as 1,000,000.
-std::string migliaia(std::string cifre) {
-    for (int i = static_cast<int>(cifre.size()) - 3; i > 0; i -= 3)
-        cifre.insert(static_cast<size_t>(i), ",");
-    return cifre;
-}
-
 // Checks that both ways write the same bytes, or the ratio means nothing.
 bool stessiByte() {
     nodo* testa = lista(1000);
@@ -166,23 +162,16 @@ int main(int argc, char** argv) {
     std::cout << "CPU time of one listing of N records into a buffer of standard output's "
                  "size that is thrown away when full.\n\n```\n" << corse.str() << "```\n";
 
-    bool tuttoBene = true;
-    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
+    std::vector<obiettivo> obiettivi;
     for (const auto& [dimensione, tempi] : r.tempi) {
         const auto comando = tempi.find("comandoElenco");
         const auto semplice = tempi.find("cicloSemplice");
         if (comando == tempi.end() || semplice == tempi.end())
             continue;
         const double rapporto = comando->second / semplice->second;
-        const bool ok = rapporto <= rapportoMassimo;
-        tuttoBene = tuttoBene && ok;
-        std::ostringstream cifra;
-        cifra.setf(std::ios::fixed);
-        cifra.precision(2);
-        cifra << rapporto;
-        std::cout << "| listing " << migliaia(dimensione) << " records ≤ " << rapportoMassimo
-                  << "× the plain loop | " << cifra.str() << "× | "
-                  << (ok ? "met" : "**missed**") << " |\n";
+        obiettivi.push_back({"listing " + migliaia(std::stol(dimensione)) + " records ≤ " +
+                                 fisso(rapportoMassimo, 1) + "× the plain loop",
+                             fisso(rapporto, 2) + "×", rapporto <= rapportoMassimo});
     }
-    return tuttoBene ? 0 : 1;
+    return stampaObiettivi(obiettivi) ? 0 : 1;
 }

@@ -1,18 +1,17 @@
 // vembro_misura: runs the program on a pseudo-terminal and measures it.
 //
-//   vembro_misura sessioni [opzioni] N...   CPU time per menu cycle and per
+//   vembro_misura corse [opzioni] N...      CPU time per menu cycle and per
 //                                           listed record, memory per record
 //   vembro_misura chiamate [opzioni] M1 M2  system calls per menu cycle, by
 //                                           kind (runs the program under strace)
 //
 // Options: --programma PATH (default: the program built beside this tool),
-// --ripetizioni R (sessions only: the session of each N runs R times and
+// --ripetizioni R (corse only: the session of each N runs R times and
 // each figure keeps its least value). Prints Markdown tables; the exit
 // status is 1 when a target is missed and 2 when a session goes wrong.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -23,10 +22,9 @@
 
 #include "campione.h"
 #include "pilota.h"
+#include "tabella.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What each figure must not exceed.
 constexpr double memoriaMassima = 96;      // bytes per record
@@ -41,45 +39,25 @@ struct opzioni {
     std::vector<long> numeri;
 };
 
-// 1234567 as 1,234,567.
-std::string migliaia(long n) {
-    std::string cifre = std::to_string(n);
-    for (int i = static_cast<int>(cifre.size()) - 3; i > 0; i -= 3)
-        cifre.insert(static_cast<size_t>(i), ",");
-    return cifre;
-}
-
-std::string fisso(double valore, int decimali) {
-    std::ostringstream testo;
-    testo.setf(std::ios::fixed);
-    testo.precision(decimali);
-    testo << valore;
-    return testo.str();
-}
-
-std::string verdetto(bool rispettato) {
-    return rispettato ? "met" : "**missed**";
-}
-
 // Runs a session and insists that it went as planned: every menu drawn,
 // exit status 1, no hang.
 esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ingresso,
              const std::string& uscita, std::vector<std::string> prefisso = {},
              std::vector<long> tappe = {}) {
-    sessione s;
-    s.comando = std::move(prefisso);
-    s.comando.push_back(o.programma);
-    s.ingresso = ingresso;
-    s.uscita = uscita;
-    s.copione = std::move(copione);
-    s.tappe = std::move(tappe);
-    const esito e = esegui(s);
-    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(s.copione) ||
-        e.letture.size() != s.tappe.size()) {
+    piano p;
+    p.comando = std::move(prefisso);
+    p.comando.push_back(o.programma);
+    p.ingresso = ingresso;
+    p.uscita = uscita;
+    p.copione = std::move(copione);
+    p.tappe = std::move(tappe);
+    const esito e = esegui(p);
+    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(p.copione) ||
+        e.letture.size() != p.tappe.size()) {
         std::ostringstream guasto;
         guasto << "session went wrong: exit status " << e.stato << (e.bloccato ? ", hung" : "")
-               << ", menus " << e.menuDisegnati << " of " << cicli(s.copione) << ", readings "
-               << e.letture.size() << " of " << s.tappe.size() << "\nlast screen:\n" << e.coda;
+               << ", menus " << e.menuDisegnati << " of " << cicli(p.copione) << ", readings "
+               << e.letture.size() << " of " << p.tappe.size() << "\nlast screen:\n" << e.coda;
         throw std::runtime_error(guasto.str());
     }
     return e;
@@ -101,7 +79,7 @@ struct misure {
 // One session of N no-op keys, N records added, one listing of them to the
 // file, N deletes and the exit, read by the pilot at the start of each
 // stretch. Of r runs, each figure keeps its least value.
-misure misuraSessioni(const opzioni& o, const cartellaTemporanea& cartella, long n) {
+misure misuraCorse(const opzioni& o, const cartellaTemporanea& cartella, long n) {
     const std::string uscita = cartella.file("uscita");
     const std::vector<giro> copione = {{"x", n}, {"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}};
     const std::vector<long> tappe = {0, n, 2 * n, 2 * n + 1, 3 * n + 1};
@@ -139,7 +117,7 @@ std::pair<double, double> memoriaPerRecord(const misure& prima, const misure& do
 }
 
 // The table of figures, one row for each N.
-void stampaSessioni(const opzioni& o, const std::vector<misure>& tutte) {
+void stampaCorse(const opzioni& o, const std::vector<misure>& tutte) {
     std::cout << "CPU time (user + system) of the program per cycle or per listed record, "
                  "the least of " << o.ripetizioni << " run(s) of one session: N no-op keys, "
                  "N adds, one listing to a file, N deletes. Peak memory per record: the "
@@ -160,20 +138,17 @@ void stampaSessioni(const opzioni& o, const std::vector<misure>& tutte) {
     }
 }
 
-// The targets with their figures. False when one is missed.
-bool stampaObiettivi(const std::vector<misure>& tutte) {
-    bool tuttoBene = true;
-    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
+// The targets of the sessions, with their figures.
+std::vector<obiettivo> obiettiviCorse(const std::vector<misure>& tutte) {
+    std::vector<obiettivo> obiettivi;
     for (size_t i = 1; i < tutte.size(); ++i) {
         const auto [byte, risoluzione] = memoriaPerRecord(tutte[i - 1], tutte[i]);
-        const bool ok = byte <= memoriaMassima + risoluzione;
-        tuttoBene = tuttoBene && ok;
-        std::cout << "| peak memory per record ≤ " << memoriaMassima << " B (± "
-                  << fisso(risoluzione, 2) << " B: whole pages) | " << fisso(byte, 2) << " B | "
-                  << verdetto(ok) << " |\n";
+        obiettivi.push_back({"peak memory per record ≤ " + fisso(memoriaMassima, 0) + " B (± " +
+                                 fisso(risoluzione, 2) + " B: whole pages)",
+                             fisso(byte, 2) + " B", byte <= memoriaMassima + risoluzione});
     }
     if (tutte.size() < 2)
-        return tuttoBene;
+        return obiettivi;
     const misure& piccola = tutte.front();
     const misure& grande = tutte.back();
     const std::string quale = "at N = " + migliaia(grande.n) + " over N = " + migliaia(piccola.n);
@@ -183,17 +158,15 @@ bool stampaObiettivi(const std::vector<misure>& tutte) {
         {"listed record", grande.elencato / piccola.elencato},
         {"delete cycle", grande.eliminazione / piccola.eliminazione},
     };
-    for (const auto& [cosa, rapporto] : rapporti) {
-        const bool ok = rapporto <= crescitaMassima;
-        tuttoBene = tuttoBene && ok;
-        std::cout << "| " << cosa << ", CPU " << quale << " ≤ " << crescitaMassima << "× | "
-                  << fisso(rapporto, 2) << "× | " << verdetto(ok) << " |\n";
-    }
-    return tuttoBene;
+    for (const auto& [cosa, rapporto] : rapporti)
+        obiettivi.push_back({std::string(cosa) + ", CPU " + quale + " ≤ " +
+                                 fisso(crescitaMassima, 1) + "×",
+                             fisso(rapporto, 2) + "×", rapporto <= crescitaMassima});
+    return obiettivi;
 }
 
 // Bulk sessions: N records typed in, listed to a file, deleted again.
-int sessioni(const opzioni& o) {
+int corse(const opzioni& o) {
     std::vector<long> numeri = o.numeri;
     std::sort(numeri.begin(), numeri.end());
     cartellaTemporanea cartella("misura");
@@ -201,9 +174,9 @@ int sessioni(const opzioni& o) {
 
     std::vector<misure> tutte;
     for (long n : numeri)
-        tutte.push_back(misuraSessioni(o, cartella, n));
-    stampaSessioni(o, tutte);
-    return stampaObiettivi(tutte) ? 0 : 1;
+        tutte.push_back(misuraCorse(o, cartella, n));
+    stampaCorse(o, tutte);
+    return stampaObiettivi(obiettiviCorse(tutte)) ? 0 : 1;
 }
 
 // Calls by kind from the summary that strace -c writes.
@@ -299,18 +272,17 @@ int chiamate(const opzioni& o) {
     const double vuoto = somma(colonne[0]), aggiunta = somma(colonne[1]), elimina = somma(colonne[2]);
     // The field reads come from a buffer of the stream: a fraction of a call
     // per record, which the figure rounds away.
-    const bool okVuoto = vuoto < chiamateVuoto + 0.05;
-    const bool okAggiunta = aggiunta < chiamateAggiunta + 0.05;
-    const bool okElimina = elimina < chiamateElimina + 0.05;
-    std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n"
-              << "| system calls for a key that chooses nothing ≤ " << chiamateVuoto << " | "
-              << fisso(vuoto, 3) << " | " << verdetto(okVuoto) << " |\n"
-              << "| system calls for a whole add cycle ≤ " << chiamateAggiunta
-              << " (and a fraction: refills of the input buffer, growth of the heap) | "
-              << fisso(aggiunta, 3) << " | " << verdetto(okAggiunta) << " |\n"
-              << "| system calls for a whole delete cycle ≤ " << chiamateElimina << " | "
-              << fisso(elimina, 3) << " | " << verdetto(okElimina) << " |\n";
-    return okVuoto && okAggiunta && okElimina ? 0 : 1;
+    const double margine = 0.05;
+    const bool rispettati = stampaObiettivi({
+               {"system calls for a key that chooses nothing ≤ " + fisso(chiamateVuoto, 0),
+                fisso(vuoto, 3), vuoto < chiamateVuoto + margine},
+               {"system calls for a whole add cycle ≤ " + fisso(chiamateAggiunta, 0) +
+                    " (and a fraction: refills of the input buffer, growth of the heap)",
+                fisso(aggiunta, 3), aggiunta < chiamateAggiunta + margine},
+               {"system calls for a whole delete cycle ≤ " + fisso(chiamateElimina, 0),
+                fisso(elimina, 3), elimina < chiamateElimina + margine},
+    });
+    return rispettati ? 0 : 1;
 }
 
 opzioni leggiOpzioni(int argc, char** argv) {
@@ -327,7 +299,7 @@ opzioni leggiOpzioni(int argc, char** argv) {
             throw std::invalid_argument("unknown argument " + parola);
     }
     if (o.numeri.empty())
-        throw std::invalid_argument("mancano i numeri");
+        throw std::invalid_argument("no numbers given");
     return o;
 }
 
@@ -336,11 +308,11 @@ opzioni leggiOpzioni(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const std::string modo = argc > 1 ? argv[1] : "";
-        if (modo == "sessioni")
-            return sessioni(leggiOpzioni(argc, argv));
+        if (modo == "corse")
+            return corse(leggiOpzioni(argc, argv));
         if (modo == "chiamate")
             return chiamate(leggiOpzioni(argc, argv));
-        std::cerr << "usage: vembro_misura sessioni|chiamate [--programma P] [--ripetizioni R] N...\n";
+        std::cerr << "usage: vembro_misura corse|chiamate [--programma P] [--ripetizioni R] N...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "vembro_misura: " << e.what() << '\n';

@@ -70,7 +70,7 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
 echo
 echo "## Bulk sessions through a pseudo-terminal"
 echo
-esegui "$misura" sessioni --ripetizioni "$ripetizioni" "${numeri[@]}"
+esegui "$misura" corse --ripetizioni "$ripetizioni" "${numeri[@]}"
 echo
 echo "## System calls per menu cycle"
 echo

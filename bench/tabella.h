@@ -1,0 +1,23 @@
+// How the benchmark writes its figures: numbers for people to read, and
+// the Markdown table of its targets, each with its figure and verdict.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// 1234567 as 1,234,567.
+std::string migliaia(long n);
+
+// A number with so many decimals.
+std::string fisso(double valore, int decimali);
+
+// A target, the figure measured against it, and whether it was met.
+struct obiettivo {
+    std::string cosa;
+    std::string cifra;
+    bool rispettato;
+};
+
+// Prints the table "target | figure | verdict", after a blank line; true
+// when every target was met.
+bool stampaObiettivi(const std::vector<obiettivo>& obiettivi);
