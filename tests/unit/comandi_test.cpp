@@ -12,21 +12,23 @@
 #include "comandi.h"
 #include "console.h"
 #include "console_finta.h"
+#include "memoria_finta.h"
 #include "menu.h"
 #include "nodo.h"
 #include "record_prova.h"
+#include "testi.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testi::promptCognome;
+using testi::promptNome;
+using testi::promptStipendio;
 
-
-const std::string promptNome = "\n\n\tinserisci il nome : ";
-const std::string promptCognome = "\tinserisci il cognome : ";
-const std::string promptStipendio = "\tinserisci lo stipendio : ";
-const std::string stipendioNonValido =
-    "\tstipendio non valido: scrivi un numero, con il punto per i decimali\n";
-const std::string tuttiIPrompt = promptNome + promptCognome + promptStipendio;
+// The add's three prompts, one after the other.
+std::string tuttiIPrompt() {
+    return promptNome + promptCognome + promptStipendio;
+}
 
 // Standard input and output become string streams, the list starts empty,
 // and every test ends with no queued key left unread.
@@ -76,7 +78,7 @@ protected:
     void aggiungeLuigiVerdi() {
         const int prima = lunghezza();
         aggiungi(testa);
-        EXPECT_EQ(scritto(), tuttiIPrompt);
+        EXPECT_EQ(scritto(), tuttiIPrompt());
         ASSERT_EQ(lunghezza(), prima + 1);
         EXPECT_EQ(testa->nome, "Luigi");
         EXPECT_EQ(testa->cognome, "Verdi");
@@ -98,16 +100,6 @@ std::vector<evento> tastoInFondo(const std::string& testo) {
 
 // ---------------------------------------------------------------- menu
 
-std::string testoMenu(int quanti) {
-    return "\n\tvembro 3\n\n\tmenu'\n"
-           "\n\telementi inseriti : " + std::to_string(quanti) + "\n"
-           "\n\t1 - aggiungi dati"
-           "\n\t2 - visualizza dati inseriti"
-           "\n\t3 - elimina ultimo inserito"
-           "\n\te - esci"
-           "\n\tscelta : ";
-}
-
 struct Scelta {
     int quanti;  // inseriti when the menu is drawn
     int tasto;
@@ -122,7 +114,7 @@ TEST_P(Menu, PulisceDisegnaELeggeUnTasto) {
     accodaTasti({GetParam().tasto});
     const char scelta = menu();
     EXPECT_EQ(scelta, static_cast<char>(GetParam().tasto));
-    const std::string atteso = testoMenu(GetParam().quanti);
+    const std::string atteso = testi::menu(GetParam().quanti);
     EXPECT_EQ(uscita.str(), atteso);
     EXPECT_EQ(eventiConsole(),
               (std::vector<evento>{{azione::pulisci, 0}, {azione::tasto, atteso.size()}}));
@@ -164,7 +156,7 @@ TEST_P(Aggiungi, LeggeITreCampiECollegaIlRecord) {
     nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
     digita(GetParam().digitato);
     aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt);
+    EXPECT_EQ(scritto(), tuttiIPrompt());
     EXPECT_TRUE(eventiConsole().empty());
     ASSERT_NE(testa, vecchio);
     ASSERT_NE(testa, nullptr);
@@ -195,7 +187,7 @@ TEST_F(Dialogo, CioCheSegueLoStipendioVaAlProssimoInserimento) {
     digita("Mario Rossi 100 Luigi\nVerdi 200\n");
     aggiungi(testa);
     aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt + tuttiIPrompt);
+    EXPECT_EQ(scritto(), tuttiIPrompt() + tuttiIPrompt());
     ASSERT_EQ(lunghezza(), 2);
     EXPECT_EQ(testa->nome, "Luigi");
     EXPECT_EQ(testa->cognome, "Verdi");
@@ -220,8 +212,12 @@ class StipendioNonValido : public Dialogo,
 // The refusal and the salary prompt again; the refusal starts on a new
 // line when the word was typed on the surname's line, since no Enter was
 // echoed after the salary prompt then.
-const std::string rifiuto = stipendioNonValido + promptStipendio;
-const std::string rifiutoACapo = "\n" + rifiuto;
+std::string rifiuto() {
+    return testi::stipendioNonValido + promptStipendio;
+}
+std::string rifiutoACapo() {
+    return "\n" + rifiuto();
+}
 
 // At a terminal, a word that is not a number is refused with a message,
 // the rest of its line is thrown away, and the salary is asked again; the
@@ -229,7 +225,7 @@ const std::string rifiutoACapo = "\n" + rifiuto;
 TEST_P(StipendioNonValido, RichiedeLoStipendioEScartaLaRiga) {
     digita(GetParam().digitato + "Luigi Verdi 7\n");
     aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt + GetParam().rifiuti);
+    EXPECT_EQ(scritto(), tuttiIPrompt() + GetParam().rifiuti);
     ASSERT_EQ(lunghezza(), 1);
     EXPECT_EQ(testa->nome, "Mario");
     EXPECT_EQ(testa->cognome, "Rossi");
@@ -244,14 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
     Parole, StipendioNonValido,
     ::testing::Values(
         // Each field on a line of its own: the cursor is at a line's start.
-        StipendioSbagliato{"Mario\nRossi\nabc\n950\n", rifiuto},
-        StipendioSbagliato{"Mario Rossi\n12abc\n\n  950\n", rifiuto},
-        StipendioSbagliato{"Mario Rossi \t\nabc\n12,5 Luigi\n950\n", rifiuto + rifiuto},
+        StipendioSbagliato{"Mario\nRossi\nabc\n950\n", rifiuto()},
+        StipendioSbagliato{"Mario Rossi\n12abc\n\n  950\n", rifiuto()},
+        StipendioSbagliato{"Mario Rossi \t\nabc\n12,5 Luigi\n950\n", rifiuto() + rifiuto()},
         // The salary on the surname's line: the cursor is after its prompt.
-        StipendioSbagliato{"Mario Rossi 12,5\n950\n", rifiutoACapo},
-        StipendioSbagliato{"Mario\nRossi 1.500,00 resto\n950\n", rifiutoACapo},
-        StipendioSbagliato{"Mario Rossi \t 1e999 950\n950\n", rifiutoACapo},
-        StipendioSbagliato{"Mario Rossi abc\n12,5 Luigi\n950\n", rifiutoACapo + rifiuto}));
+        StipendioSbagliato{"Mario Rossi 12,5\n950\n", rifiutoACapo()},
+        StipendioSbagliato{"Mario\nRossi 1.500,00 resto\n950\n", rifiutoACapo()},
+        StipendioSbagliato{"Mario Rossi \t 1e999 950\n950\n", rifiutoACapo()},
+        StipendioSbagliato{"Mario Rossi abc\n12,5 Luigi\n950\n", rifiutoACapo() + rifiuto()}));
 
 struct Annullato {
     std::string digitato;  // a record whose salary is refused, then the next line
@@ -275,8 +271,7 @@ TEST_P(StipendioNonValidoDaFile, AnnullaLInserimentoEDiceQualeParola) {
     digita(GetParam().digitato);
     accodaTasti({'x'});
     aggiungi(testa);
-    const std::string atteso = tuttiIPrompt + "\n\tstipendio non valido: " + GetParam().mostrato +
-                               "\n\tdato non inserito";
+    const std::string atteso = tuttiIPrompt() + testi::stipendioRifiutato(GetParam().mostrato);
     EXPECT_EQ(uscita.str(), atteso);
     EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
     EXPECT_EQ(testa, vecchio);
@@ -304,7 +299,7 @@ TEST_F(Dialogo, StipendioRifiutatoInFondoAlFile) {
     digita("Mario Rossi abc");
     accodaTasti({'x'});
     aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt + "\n\tstipendio non valido: abc\n\tdato non inserito");
+    EXPECT_EQ(scritto(), tuttiIPrompt() + testi::stipendioRifiutato("abc"));
     EXPECT_EQ(testa, nullptr);
     EXPECT_TRUE(std::cin.good());
 
@@ -336,8 +331,7 @@ TEST_P(InputFinito, AbbandonaLInserimento) {
     if (!terminale)
         accodaTasti({'x'});
     aggiungi(testa);
-    const std::string atteso =
-        caso.scritto + (terminale ? "" : "\n\tfine dei dati in ingresso: dato non inserito");
+    const std::string atteso = caso.scritto + (terminale ? "" : testi::fineDati);
     EXPECT_EQ(scritto(), atteso);
     EXPECT_EQ(eventiConsole(), terminale ? std::vector<evento>{} : tastoInFondo(atteso));
     EXPECT_EQ(testa, vecchio);
@@ -355,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Interrotto{" \n\t\n", promptNome},
                           Interrotto{"Mario", promptNome + promptCognome},
                           Interrotto{"Mario\n", promptNome + promptCognome},
-                          Interrotto{"Mario Rossi", tuttiIPrompt},
-                          Interrotto{"Mario Rossi\n\n", tuttiIPrompt}),
+                          Interrotto{"Mario Rossi", tuttiIPrompt()},
+                          Interrotto{"Mario Rossi\n\n", tuttiIPrompt()}),
         ::testing::Bool()));
 
 // At a terminal, the input may end after a refused salary: the add is
@@ -365,7 +359,7 @@ TEST_F(Dialogo, FineDopoUnoStipendioRifiutatoAlTerminale) {
     nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
     digita("Mario\nRossi\nabc\n");
     aggiungi(testa);
-    EXPECT_EQ(scritto(), tuttiIPrompt + rifiuto);
+    EXPECT_EQ(scritto(), tuttiIPrompt() + rifiuto());
     EXPECT_TRUE(eventiConsole().empty());
     EXPECT_EQ(testa, vecchio);
     EXPECT_TRUE(std::cin.good());
@@ -378,7 +372,7 @@ TEST_F(Dialogo, DopoUnoStipendioInFondoAllInputSiPuoAggiungereAncora) {
     aggiungi(testa);
     ASSERT_EQ(lunghezza(), 1);
     EXPECT_EQ(testa->stipendio, 100);
-    EXPECT_EQ(scritto(), tuttiIPrompt);
+    EXPECT_EQ(scritto(), tuttiIPrompt());
 
     digita("Luigi Verdi 7\n");
     aggiungeLuigiVerdi();
@@ -411,7 +405,7 @@ TEST_P(MemoriaEsaurita, AnnullaLInserimentoEConservaLaLista) {
     negaMemoria(caso.soglia);
     aggiungi(testa);
     negaMemoria(nessunLimite);
-    const std::string atteso = caso.scritto + "\n\tmemoria esaurita: dato non inserito";
+    const std::string atteso = caso.scritto + testi::memoriaEsaurita;
     EXPECT_EQ(scritto(), atteso);
     EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
     EXPECT_EQ(testa, vecchio);
@@ -436,30 +430,19 @@ INSTANTIATE_TEST_SUITE_P(
         SenzaMemoria{"cognome_da_un_file", "Mario " + parolaEnorme + " 5\nLuigi Verdi 7\n", soglia,
                      promptNome + promptCognome, false},
         SenzaMemoria{"stipendio", "Mario Rossi\n" + numeroEnorme + " 5\nLuigi Verdi 7\n", soglia,
-                     tuttiIPrompt, true},
+                     tuttiIPrompt(), true},
         SenzaMemoria{"record", "Luigi Verdi 7\n", 0, "", true},
         SenzaMemoria{"record_da_un_file", "Luigi Verdi 7\n", 0, "", false}),
     [](const ::testing::TestParamInfo<SenzaMemoria>& riga) { return riga.param.nome; });
 
 // ---------------------------------------------------------------- visualizza
 
-// The listing of the given records, newest first, as (name, surname, salary text).
-struct Riga {
-    std::string nome, cognome, stipendio;
-};
-
-std::string elenco(const std::vector<Riga>& righe) {
-    std::string testo = "\n\n\tdati inseriti";
-    for (std::size_t i = 0; i < righe.size(); ++i)
-        testo += "\n\n\tdato n. " + std::to_string(i) + "\n\tnome : " + righe[i].nome +
-                 "\n\tcognome : " + righe[i].cognome + "\n\tstipendio : " + righe[i].stipendio;
-    return testo;
-}
+using testi::elenco;
 
 TEST_F(Dialogo, VisualizzaUnaListaVuota) {
     accodaTasti({'x'});
     visualizza(testa);
-    const std::string atteso = "\n\n\tdati inseriti\n\tNessun dato inserito!!";
+    const std::string atteso = elenco({});
     EXPECT_EQ(uscita.str(), atteso);
     EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
     EXPECT_EQ(testa, nullptr);
@@ -470,9 +453,7 @@ TEST_F(Dialogo, VisualizzaUnRecord) {
     collegaRecord("Mario", "Rossi", 950);
     accodaTasti({'x'});
     visualizza(testa);
-    const std::string atteso =
-        "\n\n\tdati inseriti"
-        "\n\n\tdato n. 0\n\tnome : Mario\n\tcognome : Rossi\n\tstipendio : 950";
+    const std::string atteso = elenco({{"Mario", "Rossi", "950"}});
     EXPECT_EQ(uscita.str(), atteso);
     EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
 }
@@ -558,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Dialogo, EliminaDaUnaListaVuota) {
     accodaTasti({'x'});
     eliminaUltimo(testa);
-    const std::string atteso = "\n\n\tNessun elemento presente!!";
+    const std::string atteso = testi::nessunElemento;
     EXPECT_EQ(uscita.str(), atteso);
     EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
     EXPECT_EQ(testa, nullptr);
@@ -571,7 +552,7 @@ TEST_F(Dialogo, EliminaTogliePrimaIlPiuNuovo) {
     nodo* a = collegaRecord("Anna", "Alberti", 1000);
     nodo* b = collegaRecord("Bruno", "Bianchi", 2000.5);
     collegaRecord("Carla", "Conti", -3);
-    const std::string eliminato = "\n\n\telemento eliminato";
+    const std::string& eliminato = testi::elementoEliminato;
 
     accodaTasti({'x'});
     eliminaUltimo(testa);
@@ -602,7 +583,7 @@ TEST_F(Dialogo, EliminaTogliePrimaIlPiuNuovo) {
 
     accodaTasti({'x'});
     eliminaUltimo(testa);
-    EXPECT_EQ(scritto(), "\n\n\tNessun elemento presente!!");
+    EXPECT_EQ(scritto(), testi::nessunElemento);
     EXPECT_EQ(testa, nullptr);
     EXPECT_EQ(inseriti, 0);
 }

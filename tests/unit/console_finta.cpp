@@ -1,11 +1,8 @@
-// The fake console: clearing and key reads only leave a trace. Also the
-// test program's operator new, which fails when a test asks it to.
+// The fake console: clearing and key reads only leave a trace.
 #include "console_finta.h"
 
-#include <cstdlib>
 #include <deque>
 #include <iostream>
-#include <new>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +14,6 @@ std::deque<int> tasti;
 std::vector<evento> eventi;
 bool daTerminale = true;
 controlliC1 regolaC1 = controlliC1::utf8;
-std::size_t sogliaNegata = nessunLimite;
-bool negaLaProssima = false;
 
 // Standard output is a string stream in the tests: its put position is
 // the length of what has been written so far.
@@ -93,27 +88,4 @@ bool ingressoDaTerminale() {
 
 controlliC1 controlliDelloSchermo() {
     return regolaC1;
-}
-
-void negaMemoria(std::size_t soglia) {
-    negaLaProssima = soglia == 0;
-    sogliaNegata = soglia == 0 ? nessunLimite : soglia;
-}
-
-void* operator new(std::size_t quanti) {
-    if (negaLaProssima || quanti >= sogliaNegata) {
-        negaLaProssima = false;
-        throw std::bad_alloc();
-    }
-    if (void* blocco = std::malloc(quanti == 0 ? 1 : quanti))
-        return blocco;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* blocco) noexcept {
-    std::free(blocco);
-}
-
-void operator delete(void* blocco, std::size_t) noexcept {
-    std::free(blocco);
 }

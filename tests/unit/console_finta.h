@@ -1,4 +1,4 @@
-// A console for the unit tests, and memory that runs out on demand. Keys come from a queue that the test fills;
+// A console for the unit tests. Keys come from a queue that the test fills;
 // every clear and every key read is noted together with how much standard
 // output had received by then, so a test can tell whether the screen was
 // cleared before the text and the key awaited after it.
@@ -39,10 +39,3 @@ const std::vector<evento>& eventiConsole();
 // and which C1 controls the screen is to act on (UTF-8's until changed).
 void fingiIngresso(bool terminale);
 void fingiControlliC1(controlliC1 regola);
-
-// Makes allocations of at least soglia bytes fail with std::bad_alloc
-// until nessunLimite is given again; with 0, only the next allocation
-// fails, whatever its size. Every allocation of the test program goes
-// through operator new here.
-constexpr std::size_t nessunLimite = static_cast<std::size_t>(-1);
-void negaMemoria(std::size_t soglia);

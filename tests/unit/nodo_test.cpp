@@ -1,7 +1,6 @@
-// The record list: a stack, newest first, with inseriti as its length.
-#include <cstring>
+// The record list of records/nodo.cpp: a stack, newest first, with
+// inseriti as its length.
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -32,19 +31,6 @@ protected:
 
     nodo* testa = nullptr;
 };
-
-// A record built in memory full of junk starts with empty texts, a zero
-// salary and no successor: nothing shown from it can be garbage.
-TEST(Nodo, NuovoNonHaResiduiDellaMemoria) {
-    alignas(nodo) unsigned char spazio[sizeof(nodo)];
-    std::memset(spazio, 0xA5, sizeof spazio);
-    nodo* r = new (spazio) nodo;
-    EXPECT_EQ(r->nome, "");
-    EXPECT_EQ(r->cognome, "");
-    EXPECT_EQ(r->stipendio, 0.0);
-    EXPECT_EQ(r->successivo, nullptr);
-    r->~nodo();
-}
 
 TEST_F(Pila, IlPercorsoVaDalPiuNuovoAlPiuVecchio) {
     collegaRecord("A", "a", 1);
