@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "testi.h"
 
-const std::string testaRecord = "\n\n\tdato n. ";
+namespace {
 
 // The frame cut before each record of a listing: the menu and the heading
 // first, then one piece per record.
 std::vector<std::string> pezzi(const std::string& quadro) {
     std::vector<std::string> pezzi;
     std::size_t inizio = 0;
-    for (std::size_t p = quadro.find(testaRecord); p != std::string::npos;
-         p = quadro.find(testaRecord, p + 1)) {
+    for (std::size_t p = quadro.find(testi::etichettaDato); p != std::string::npos;
+         p = quadro.find(testi::etichettaDato, p + 1)) {
         pezzi.push_back(quadro.substr(inizio, p - inizio));
         inizio = p;
     }

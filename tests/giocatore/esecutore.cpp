@@ -12,6 +12,7 @@
 
 #include "modello.h"
 #include "processo.h"
+#include "testi.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ public:
 
     // The next whole frame, when there is one.
     bool prossimo(std::string& quadro) {
+        const std::string& inizioMenu = ::inizioMenu();
         if (!iniziato_) {
             const std::size_t primo = testo_.find(inizioMenu);
             if (primo == std::string::npos)
@@ -212,6 +214,8 @@ svolgimento gioca(const partita& p, const std::string& programma, const osservat
     avvio a;
     a.comando = {programma};
     a.ambiente = {"TERM=xterm-256color", p.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
+    a.righe = testi::altezzaSchermo;
+    a.colonne = testi::larghezzaSchermo;
     a.ingresso = flusso::diFile(cartella.file("campi"));
     a.uscita = flusso::diTubo();
     a.errori = flusso::diFile(cartella.file("errori"));

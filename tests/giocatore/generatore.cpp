@@ -9,7 +9,8 @@
 
 namespace {
 
-using testi = std::vector<std::string>;
+// Texts to draw from.
+using mazzo = std::vector<std::string>;
 
 // Chance from a seed. Only the engine's own output is used (no standard
 // distribution), so a seed gives the same session with any library.
@@ -19,7 +20,7 @@ public:
     std::size_t numero(std::size_t n) { return static_cast<std::size_t>(motore_() % n); }
     std::size_t tra(std::size_t da, std::size_t a) { return da + numero(a - da + 1); }
     bool caso(std::size_t percento) { return numero(100) < percento; }
-    const std::string& uno(const testi& scelte) { return scelte[numero(scelte.size())]; }
+    const std::string& uno(const mazzo& scelte) { return scelte[numero(scelte.size())]; }
 
 private:
     std::mt19937_64 motore_;
@@ -27,21 +28,21 @@ private:
 
 // Keys that choose nothing. Ctrl+C, Ctrl+\ and Ctrl+Z are left out: they
 // are signals, not keys.
-const testi semplici = {"0", "4", "5", "6", "7", "8", "9", "a", "b", "x", "q", "z", "E", "A",
+const mazzo semplici = {"0", "4", "5", "6", "7", "8", "9", "a", "b", "x", "q", "z", "E", "A",
                         "Q", "X", "!", "?", "-", ".", "[", "O", " ", "\r", "\n", "\t"};
-const testi controlli = {"\x01", "\x02", "\x04", "\x7f", "\x08", "\x13", "\x11", "\x15",
+const mazzo controlli = {"\x01", "\x02", "\x04", "\x7f", "\x08", "\x13", "\x11", "\x15",
                          "\x17", "\x0c", "\x1d", std::string(1, '\0')};
-const testi speciali = {"\x1b[A",   "\x1b[B",   "\x1b[C",    "\x1b[D",    "\x1b[H",   "\x1b[F",
+const mazzo speciali = {"\x1b[A",   "\x1b[B",   "\x1b[C",    "\x1b[D",    "\x1b[H",   "\x1b[F",
                         "\x1bOP",   "\x1bOQ",   "\x1bOR",    "\x1bOS",    "\x1bOA",   "\x1bOH",
                         "\x1b[15~", "\x1b[17~", "\x1b[21~",  "\x1b[24~",  "\x1b[2~",  "\x1b[3~",
                         "\x1b[5~",  "\x1b[6~",  "\x1b[1;5A", "\x1b[1;2D", "\x1b[3;5~", "\x1b[Z"};
-const testi lettere = {"\xc3\xa8", "\xc3\xa9", "\xc3\x9f", "\xc4\x9b", "\xc4\x80", "\xc3\xb1",
+const mazzo lettere = {"\xc3\xa8", "\xc3\xa9", "\xc3\x9f", "\xc4\x9b", "\xc4\x80", "\xc3\xb1",
                        "\xe2\x82\xac", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xc2\xa0"};
-const testi altPiu = {"a", "e", "1", "2", "3", "x", "E", "0", "\r", "\x7f", "\x1b", "\xc3\xa8"};
+const mazzo altPiu = {"a", "e", "1", "2", "3", "x", "E", "0", "\r", "\x7f", "\x1b", "\xc3\xa8"};
 
 // A byte that begins no key of several bytes and is no ASCII: a key alone.
 std::string byteInvalido(dado& d) {
-    static const testi scelte = {"\x80", "\x9b", "\xa0", "\xbf", "\xc0", "\xc1", "\xf5", "\xfe", "\xff"};
+    static const mazzo scelte = {"\x80", "\x9b", "\xa0", "\xbf", "\xc0", "\xc1", "\xf5", "\xfe", "\xff"};
     return d.uno(scelte);
 }
 
@@ -72,17 +73,17 @@ struct pesi {
 std::string tastoMenu(dado& d, const pesi& p) {
     const std::size_t tiro = d.numero(100);
     if (tiro < p.aggiungi)
-        return "1";
+        return {tastoAggiungi};
     if (tiro < p.aggiungi + p.visualizza)
-        return "2";
+        return {tastoVisualizza};
     if (tiro < p.aggiungi + p.visualizza + p.elimina)
-        return "3";
+        return {tastoElimina};
     return tastoNulla(d, d.caso(2));
 }
 
 // Any key at all ends a wait: the menu's keys too.
 std::string tastoAttesa(dado& d) {
-    static const testi menu = {"1", "2", "3", "e"};
+    static const mazzo menu = {{tastoAggiungi}, {tastoVisualizza}, {tastoElimina}, {tastoEsci}};
     if (d.caso(25))
         return d.uno(menu);
     return tastoNulla(d, d.caso(5));
@@ -99,7 +100,7 @@ std::string unisci(std::initializer_list<std::string> parti) {
 }
 
 // So many draws from scelte, one after the other.
-std::string ripeti(dado& d, const testi& scelte, std::size_t volte) {
+std::string ripeti(dado& d, const mazzo& scelte, std::size_t volte) {
     std::string testo;
     for (std::size_t i = 0; i < volte; ++i)
         testo += d.uno(scelte);
@@ -115,18 +116,18 @@ char byteDiParola(dado& d) {
     }
 }
 
-const testi ascii = {"a", "b", "c", "d", "i", "l", "m", "n", "o", "r", "s", "t", "u", "M", "R",
+const mazzo ascii = {"a", "b", "c", "d", "i", "l", "m", "n", "o", "r", "s", "t", "u", "M", "R",
                      "B", "Z", "0", "7", "_", "'", "-", ".", ","};
 
 // A first name or a surname: mostly plain, then every kind of byte a name
 // may hold.
 std::string nome(dado& d) {
-    static const testi c0 = {std::string(1, '\0'), "\x01", "\x07", "\x08", "\x0e", "\x1b",
+    static const mazzo c0 = {std::string(1, '\0'), "\x01", "\x07", "\x08", "\x0e", "\x1b",
                              "\x1f", "\x7f"};
-    static const testi c1 = {"\x80", "\x85", "\x9b", "\x9d", "\x9f"};
-    static const testi c1Utf8 = {"\xc2\x80", "\xc2\x85", "\xc2\x9b", "\xc2\x9d", "\xc2\x9f"};
-    static const testi latino = {"\xa0", "\xe8", "\xe9", "\xff", "\xc3", "\xe2", "\xf0", "\xb5"};
-    static const testi sequenze = {"\x1b[31m", "\x1b]0;titolo\x07", "\x9b" "7m", "\xc2\x9b" "7m",
+    static const mazzo c1 = {"\x80", "\x85", "\x9b", "\x9d", "\x9f"};
+    static const mazzo c1Utf8 = {"\xc2\x80", "\xc2\x85", "\xc2\x9b", "\xc2\x9d", "\xc2\x9f"};
+    static const mazzo latino = {"\xa0", "\xe8", "\xe9", "\xff", "\xc3", "\xe2", "\xf0", "\xb5"};
+    static const mazzo sequenze = {"\x1b[31m", "\x1b]0;titolo\x07", "\x9b" "7m", "\xc2\x9b" "7m",
                                    "\x1b[2J", "\x1bP", "\x9d" "0;x\x9c"};
     const std::size_t tipo = d.numero(20);
     const std::string testa = ripeti(d, ascii, d.tra(0, 4));
@@ -167,7 +168,7 @@ std::string nome(dado& d) {
 
 // A salary that must be taken, in one of the forms a number may be typed.
 std::string stipendioBuono(dado& d) {
-    static const testi forme = {"0",        "-0",      "+0",        "0.0",       "5.",      ".5",
+    static const mazzo forme = {"0",        "-0",      "+0",        "0.0",       "5.",      ".5",
                                 "-.25",     "12.5",    "1500",      "1500.50",   "-3",      "+7",
                                 "007",      "1.5e3",   "2E-3",      "1e+06",     "1e6",     "7e0",
                                 "-4.2e-5",  "123456789", "1e300",   "-1.7976931348623157e308",
@@ -187,7 +188,7 @@ std::string stipendioBuono(dado& d) {
 // A salary word that must be refused: a comma, text, no digits, a value
 // out of range, characters that only look like digits.
 std::string stipendioCattivo(dado& d) {
-    static const testi forme = {"12,5",   "1.500,00", "abc",    "1e999",   "-1e999",   "1e-400",
+    static const mazzo forme = {"12,5",   "1.500,00", "abc",    "1e999",   "-1e999",   "1e-400",
                                 "12abc",  "1.2.3",    "--5",    "+",       "-",        ".",
                                 "e5",     "1e",       "1e+",    "inf",     "nan",      "0x10",
                                 "1,500.00", "\xd9\xa1\xd9\xa2", "12\x01", "1\xc2\x9b" "2",
@@ -200,7 +201,7 @@ std::string stipendioCattivo(dado& d) {
 
 // What stands between two words.
 std::string separatore(dado& d) {
-    static const testi scelte = {" ", " ", " ", " ", "\t", "  ", " \t ", "\v", "\f", "\r", " \r "};
+    static const mazzo scelte = {" ", " ", " ", " ", "\t", "  ", " \t ", "\v", "\f", "\r", " \r "};
     return d.uno(scelte);
 }
 
@@ -285,6 +286,6 @@ partita genera(std::uint64_t seme) {
             t.attesa = tastoAttesa(d);
         p.turni.push_back(t);
     }
-    p.turni.push_back({"e", ""});
+    p.turni.push_back({std::string(1, tastoEsci), ""});
     return p;
 }

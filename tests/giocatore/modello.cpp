@@ -6,9 +6,9 @@
 #include <locale>
 #include <sstream>
 
-namespace {
+#include "testi.h"
 
-const std::string messaggioFine = "\n\tfine dei dati in ingresso: dato non inserito";
+namespace {
 
 bool cifra(char c) {
     return c >= '0' && c <= '9';
@@ -47,12 +47,15 @@ std::string caret(unsigned codice) {
 
 }  // namespace
 
-const std::string inizioMenu = "\n\tvembro 3\n\n\tmenu'\n";
-
-std::string menu(std::size_t inseriti) {
-    return inizioMenu + "\n\telementi inseriti : " + std::to_string(inseriti) + "\n" +
-           "\n\t1 - aggiungi dati\n\t2 - visualizza dati inseriti\n\t3 - elimina ultimo inserito"
-           "\n\te - esci\n\tscelta : ";
+// The menu up to its count: where the menus with 0 and 1 records part.
+const std::string& inizioMenu() {
+    static const std::string inizio = [] {
+        const std::string zero = testi::menu(0), uno = testi::menu(1);
+        return zero.substr(0, static_cast<std::size_t>(
+                                  std::mismatch(zero.begin(), zero.end(), uno.begin()).first -
+                                  zero.begin()));
+    }();
+    return inizio;
 }
 
 bool spazio(unsigned char c) {
@@ -123,7 +126,7 @@ std::string mostra(const std::string& testo, bool utf8) {
 modello::modello(std::string campi, bool utf8) : campi_(std::move(campi)), utf8_(utf8) {}
 
 std::string modello::giro(const std::string& tasto, bool& attende) {
-    std::string testo = menu(elenco_.size());
+    std::string testo = testi::menu(static_cast<int>(elenco_.size()));
     attende = false;
     if (tasto.size() != 1)
         return testo;
@@ -145,25 +148,23 @@ std::string modello::giro(const std::string& tasto, bool& attende) {
 // drops the rest of its line; it and an end of input before the record is
 // whole cancel the add, with a message and a wait for a key.
 std::string modello::aggiungi(bool& attende) {
-    static const char* const richieste[] = {"\n\n\tinserisci il nome : ",
-                                            "\tinserisci il cognome : ",
-                                            "\tinserisci lo stipendio : "};
+    const std::string* const richieste[] = {&testi::promptNome, &testi::promptCognome,
+                                            &testi::promptStipendio};
     record nuovo;
     std::string* const parole[] = {&nuovo.nome, &nuovo.cognome, &nuovo.stipendio};
     std::string testo;
     attende = true;
     for (int i = 0; i < 3; ++i) {
-        testo += richieste[i];
+        testo += *richieste[i];
         if (!leggiParola(*parole[i])) {
             ++fatti_.fineDati;
-            return testo + messaggioFine;
+            return testo + testi::fineDati;
         }
     }
     if (!stipendioValido(nuovo.stipendio)) {
         ++fatti_.rifiutati;
         scartaRiga();
-        return testo + "\n\tstipendio non valido: " + mostra(nuovo.stipendio, utf8_) +
-               "\n\tdato non inserito";
+        return testo + testi::stipendioRifiutato(mostra(nuovo.stipendio, utf8_));
     }
     attende = false;
     ++fatti_.aggiunti;
@@ -174,14 +175,14 @@ std::string modello::aggiungi(bool& attende) {
 std::string modello::visualizza() {
     ++fatti_.elenchi;
     fatti_.elencoMassimo = std::max(fatti_.elencoMassimo, elenco_.size());
-    std::string testo = "\n\n\tdati inseriti";
+    std::string testo = testi::intestazioneElenco;
     if (elenco_.empty())
-        testo += "\n\tNessun dato inserito!!";
+        testo += testi::nessunDato;
     for (std::size_t n = 0; n < elenco_.size(); ++n) {
         const record& r = elenco_[elenco_.size() - 1 - n];
-        testo += "\n\n\tdato n. " + std::to_string(n) + "\n\tnome : " + mostra(r.nome, utf8_) +
-                 "\n\tcognome : " + mostra(r.cognome, utf8_) +
-                 "\n\tstipendio : " + stipendioMostrato(r.stipendio);
+        testo += testi::voceElenco(static_cast<int>(n), {mostra(r.nome, utf8_),
+                                                         mostra(r.cognome, utf8_),
+                                                         stipendioMostrato(r.stipendio)});
     }
     return testo;
 }
@@ -189,11 +190,11 @@ std::string modello::visualizza() {
 std::string modello::elimina() {
     if (elenco_.empty()) {
         ++fatti_.eliminaVuoto;
-        return "\n\n\tNessun elemento presente!!";
+        return testi::nessunElemento;
     }
     ++fatti_.eliminati;
     elenco_.pop_back();
-    return "\n\n\telemento eliminato";
+    return testi::elementoEliminato;
 }
 
 // Skips the blanks, then takes bytes up to the next blank or the end.

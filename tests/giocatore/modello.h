@@ -1,6 +1,7 @@
 // What the program must write, worked out from the rules its user reads,
 // not from its code: a list of records, newest listed first, and the fields
-// on standard input read a word at a time.
+// on standard input read a word at a time. The screen texts come from
+// testi.h, as in every test.
 #pragma once
 
 #include <cstddef>
@@ -52,11 +53,8 @@ private:
     conteggi fatti_;
 };
 
-// The first lines of the menu, which start every drawing of it.
-extern const std::string inizioMenu;
-
-// The whole menu with the count of records.
-std::string menu(std::size_t inseriti);
+// The start of the menu, up to its count: every drawing of it starts so.
+const std::string& inizioMenu();
 
 // True when the word is a salary: an optional sign, digits with at most
 // one point and at least one digit, an optional exponent, and a value a
