@@ -56,7 +56,8 @@ if [ "$contenuto" != "$attesi" ]; then
     exit 1
 fi
 for tentativo in 1 2 3; do
-    bash tests/windows/sessione.sh "$build/pacchetti/aperto/$cartella/vembro.exe" && break
+    VEMBRO_TESTI=$build/tests/testi/vembro_testi.exe \
+        bash tests/windows/sessione.sh "$build/pacchetti/aperto/$cartella/vembro.exe" && break
     if [ "$tentativo" = 3 ]; then
         echo "FAILED: the zip's vembro.exe under Wine" >&2
         exit 1

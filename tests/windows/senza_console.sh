@@ -4,8 +4,8 @@
 #
 #   senza_console.sh path/to/vembro.exe
 set -u
-: "${VEMBRO_WINE:=wine}"
-: "${VEMBRO_WINE_LIMITE:=120}"
+. "$(dirname "$0")/testi.sh"
+testo messaggio nessunTerminale
 
 cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-wine.XXXXXX")
 trap 'rm -rf "$cartella"' EXIT
@@ -24,8 +24,8 @@ if [ -s "$cartella/uscita" ]; then
     cat -A "$cartella/uscita" >&2
     fallimenti=1
 fi
-errori=$(tr -d '\r' <"$cartella/errori")
-if [ "$errori" != "vembro: nessun terminale da cui leggere i tasti" ]; then
+errori=$(tr -d '\r' <"$cartella/errori"; echo .)
+if [ "${errori%.}" != "$messaggio" ]; then
     echo "FAILED: standard error is not the message:" >&2
     cat -A "$cartella/errori" >&2
     fallimenti=1

@@ -5,20 +5,20 @@
 # ends the program.
 #
 #   tasti.sh path/to/sonda_tasti.exe
-. "$(dirname "$0")/pilota.sh"
+. "$(dirname "$0")/terminale.sh"
 
 speciale=256
 avvia "$1"
-attendiSchermo 0,1 "the probe is ready" pronto
+mostrato=pronto$'\n'
+attendiSchermo "the probe is ready" "$mostrato"
 
 # Each key, then the codes shown so far; every key gives exactly one code.
-righe=(pronto)
 for prova in "a 97" "Up $speciale" "PageUp $speciale" "Delete $speciale" \
              "1 49" "Down $speciale" "e 101"; do
     set -- $prova
     premi "$1"
-    righe+=("$2")
-    attendiSchermo "0,${#righe[@]}" "key $1" "${righe[@]}"
+    mostrato+=$2$'\n'
+    attendiSchermo "key $1" "$mostrato"
 done
 
 # Ctrl+C is no key to read: it ends the program. On Windows _getch hands
@@ -30,6 +30,6 @@ case "$stato" in
     0 | 3) ;;
     *) fallisce "Ctrl+C: wanted the probe to end (status 0 or 3), got $stato" ;;
 esac
-attendiSchermo "0,${#righe[@]}" "no key for Ctrl+C" "${righe[@]}"
+attendiSchermo "no key for Ctrl+C" "$mostrato"
 
 riuscito

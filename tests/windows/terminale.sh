@@ -1,9 +1,11 @@
-# Drives a Windows program under Wine inside tmux, for the terminal tests
-# of the cross build. Sourced by the test scripts beside it.
+# Drives a program inside tmux for the terminal tests that are shell
+# scripts: the Windows build's, under Wine, and the installed package's
+# session in .ci/pacchetto.sh, which starts its program through env.
+# Sourced by those scripts, with testi.sh for the screen texts.
 #
-# From the environment: VEMBRO_WINE (the wine command), VEMBRO_WINE_LIMITE
-# (seconds after which a Wine call is stopped), WINEPREFIX, and optionally
-# VEMBRO_E2E_TIMEOUT_SCALE, which multiplies every wait.
+# From the environment: what testi.sh takes (VEMBRO_TESTI, VEMBRO_WINE,
+# VEMBRO_WINE_LIMITE), WINEPREFIX, and optionally VEMBRO_E2E_TIMEOUT_SCALE,
+# which multiplies every wait.
 #
 # Wine's console has quirks that the checks allow for: it does not paint
 # trailing blanks, so lines are compared without them and the cursor is
@@ -18,13 +20,11 @@
 
 set -u
 
-: "${VEMBRO_WINE:=wine}"
-: "${VEMBRO_WINE_LIMITE:=120}"
+. "$(dirname "${BASH_SOURCE[0]}")/testi.sh"
+
 : "${VEMBRO_E2E_TIMEOUT_SCALE:=1}"
 
-cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-wine.XXXXXX")
-larghezza=80
-altezza=30
+cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-tmux.XXXXXX")
 attesaMassima=$(awk -v s="$VEMBRO_E2E_TIMEOUT_SCALE" 'BEGIN { print int(20 * s) }')
 
 # Our own tmux server on a socket in our own folder.
@@ -39,6 +39,10 @@ chiudi() {
 }
 trap chiudi EXIT
 
+# The terminal's size, the one every test uses.
+testo dimensioni schermo
+read -r larghezza altezza <<<"$dimensioni"
+
 # Reports a failed check and ends the test: what follows would be out of step.
 fallisce() {
     echo "FAILED: $*" >&2
@@ -51,8 +55,8 @@ riuscito() {
     exit 0
 }
 
-# Starts the Windows program in a tmux pane, under a time limit. When it
-# ends, its exit status goes to a file and the pane keeps its last screen.
+# Starts the program in a tmux pane, under a time limit. When it ends, its
+# exit status goes to a file and the pane keeps its last screen.
 avvia() {
     local comando
     comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_WINE_LIMITE" "$VEMBRO_WINE" "$@")
@@ -82,23 +86,38 @@ cursore() {
     tm display-message -p -t prova '#{cursor_x},#{cursor_y}'
 }
 
-# The expected screen from the lines given: tabs expanded to the
+# The screen that a text fills from the top: tabs expanded to the
 # terminal's stops, trailing blanks gone, empty rows to the screen's end.
 atteso() {
     local riga
     {
-        printf '%s\n' "$@" | expand | sed 's/[[:space:]]*$//'
-        for ((riga = $#; riga < altezza; riga++)); do echo; done
+        printf '%s\n' "$1" | expand | sed 's/[[:space:]]*$//'
+        for ((riga = $(righeDi "$1"); riga < altezza; riga++)); do echo; done
     } | head -n "$altezza"
 }
 
-# Waits until the screen shows exactly these lines (the rest empty) with the
-# cursor at "column,row"; on time-out, shows what was there instead.
+# How many rows a text fills.
+righeDi() {
+    local capi=${1//[!$'\n']/}
+    echo $((${#capi} + 1))
+}
+
+# Where the cursor stands once a text is written from the top: just after
+# its last character, as column,row.
+dopoIlTesto() {
+    local ultima
+    ultima=$(printf '%s' "${1##*$'\n'}" | expand; echo .)
+    ultima=${ultima%.}
+    echo "${#ultima},$(($(righeDi "$1") - 1))"
+}
+
+# Waits until the screen shows exactly the text given (the rest empty) with
+# the cursor just after it; on time-out, shows what was there instead.
 attendiSchermo() {
-    local posizione=$1 descrizione=$2
-    shift 2
-    local voluto scadenza
-    voluto=$(atteso "$@")
+    local descrizione=$1 schermata=$2
+    local voluto posizione scadenza
+    voluto=$(atteso "$schermata")
+    posizione=$(dopoIlTesto "$schermata")
     scadenza=$((SECONDS + attesaMassima))
     while [ "$SECONDS" -lt "$scadenza" ]; do
         if [ "$(schermo)" = "$voluto" ] && [ "$(cursore)" = "$posizione" ]; then
