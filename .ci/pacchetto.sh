@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# CI for installing and shipping on Linux: a Release build; its manual page
-# checked for warnings; "cmake --install" into a temporary prefix, checked
-# file by file; the Debian package built with cpack, installed with dpkg,
-# its vembro run from PATH in tmux and its manual page found by man, and
-# the package removed again. Needs root for dpkg, no terminal and no input.
+# CI for installing and shipping on Linux, as the README does it: the
+# program's own build (the app preset, build-app/); its manual page checked
+# for warnings; "cmake --install" into a temporary prefix, checked file by
+# file; the Debian package built with cpack, installed with dpkg, its vembro
+# run from PATH in tmux and its manual page found by man, and the package
+# removed again. The screen texts of those checks come from vembro_testi of
+# the test build (build/). Needs root for dpkg, no terminal and no input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/pacchetti.sh
 
-build=build-paq
+build=build-app
 # A locale that every Debian machine has: man and groff then have none to
 # warn about.
 export LC_ALL=C.UTF-8
-assicura_pacchetti "${per_compilare[@]}" tmux groff-base man-db dpkg-dev file
+assicura_pacchetti "${per_compilare[@]}" "${per_i_test[@]}" groff-base man-db dpkg-dev file
+
+# The screen texts, for programs started through env (tests/windows/testi.sh).
+cmake --preset default >/dev/null
+cmake --build --preset default --target vembro_testi
+export VEMBRO_WINE=env VEMBRO_TESTI=$PWD/build/tests/testi/vembro_testi
+. tests/windows/testi.sh
+testo nessunTerminale nessunTerminale
 
 # Stops CI with a message.
 fallito() {
@@ -42,13 +51,12 @@ controllaPagina() {
 # from, says so and exits with status 2.
 controllaSenzaTerminale() {
     local stato=0 errori
-    errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null) || stato=$?
-    [ "$stato" = 2 ] && [ "$errori" = "vembro: nessun terminale da cui leggere i tasti" ] ||
-        fallito "$1 with no terminal: status $stato, said: $errori"
+    errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null; echo .) || stato=$?
+    [ "$stato" = 2 ] && [ "${errori%.}" = "$nessunTerminale" ] ||
+        fallito "$1 with no terminal: status $stato, said: ${errori%.}"
 }
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEMBRO_TESTS=OFF -DVEMBRO_WERROR=ON
-cmake --build "$build" -j2
+cmake --workflow --preset app
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
 controllaPagina "$build/vembro.1"
@@ -101,28 +109,26 @@ controllaSenzaTerminale vembro
 
 # The installed vembro, found on PATH, in a terminal: the first screen, an
 # add, the listing, and e with status 1. The tmux driver of the Windows
-# tests starts its program through a launcher: here env, which looks the
-# name up on PATH.
+# tests starts its program through env here, which looks the name up on
+# PATH.
 (
     set +eo pipefail
-    VEMBRO_WINE=env
-    . tests/windows/pilota.sh
+    . tests/windows/terminale.sh
 
-    MENU=("" $'\tvembro 3' "" $'\tmenu\'' "" $'\telementi inseriti : 0' ""
-        $'\t1 - aggiungi dati' $'\t2 - visualizza dati inseriti'
-        $'\t3 - elimina ultimo inserito' $'\te - esci' $'\tscelta : ')
+    testo menu0 menu 0
+    testo menu1 menu 1
+    testo promptNome promptNome
+    testo elenco elenco Mario Rossi 1500.5
     avvia vembro
-    attendiSchermo 17,11 "first screen" "${MENU[@]}"
+    attendiSchermo "first screen" "$menu0"
     premi 1
-    attendiSchermo 28,13 "prompt for the first name" "${MENU[@]}" "" $'\tinserisci il nome : '
+    attendiSchermo "prompt for the first name" "$menu0$promptNome"
     scrivi "Mario Rossi 1500.5" Enter
-    MENU[5]=$'\telementi inseriti : 1'
-    attendiSchermo 17,11 "the menu counts the new record" "${MENU[@]}"
+    attendiSchermo "the menu counts the new record" "$menu1"
     premi 2
-    attendiSchermo 26,18 "listing" "${MENU[@]}" "" $'\tdati inseriti' "" $'\tdato n. 0' \
-        $'\tnome : Mario' $'\tcognome : Rossi' $'\tstipendio : 1500.5'
+    attendiSchermo "listing" "$menu1$elenco"
     premi x
-    attendiSchermo 17,11 "menu after the listing" "${MENU[@]}"
+    attendiSchermo "menu after the listing" "$menu1"
     premi e
     stato=$(attendiFine)
     [ "$stato" = 1 ] || fallisce "exit status: wanted 1, got $stato"
