@@ -1,43 +1,53 @@
-// What a session table cannot hold: the program with no terminal at all,
-// and the program stopped and resumed under an interactive shell.
+// The program as a job of an interactive shell: stopped with Ctrl+Z or
+// from outside, and resumed with fg.
 #include <signal.h>
 
 #include <string>
 
-#include "sessioni.h"
+#include "programma.h"
+#include "shell.h"
+#include "testi.h"
 
 using namespace e2e;
+using namespace testi;
 
 namespace {
 
-// With no controlling terminal there is nowhere to read keys from: the
-// program says so on standard error and ends with 2, whatever its
-// standard input holds.
-TEST(SenzaTerminale, LoDiceEdEsceConDue) {
-    Cartella cartella;
-    const esito risultato = eseguiSenzaTerminale(cartella, "1\nMario Rossi 3\ne\n");
-    EXPECT_EQ(risultato.stato, 2);
-    EXPECT_EQ(risultato.errori, "vembro: nessun terminale da cui leggere i tasti\n");
-    EXPECT_EQ(risultato.uscita, "");
+const std::vector<voce> soloAnna = {{"Anna", "Neri", "1"}};
+
+// Starts the program from the interactive shell (as a job of its own, or
+// inside a script) and waits for its first menu.
+void lanciaComeLavoro(shell& terminale, bool dentroScript = false) {
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    terminale.lancia(dentroScript);
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
 }
 
-// Waits until the last line with text on the screen ends with the
-// shell's prompt (the program's last line has no line end); on a timeout the result shows the screen.
-testing::AssertionResult promptDellaShell(Terminale& terminale) {
-    std::vector<std::string> righe;
-    const auto alPrompt = [&] {
-        righe = terminale.schermo();
-        for (auto riga = righe.rbegin(); riga != righe.rend(); ++riga)
-            if (!riga->empty())
-                return riga->size() >= 2 && riga->compare(riga->size() - 2, 2, "$ ") == 0;
-        return false;
-    };
-    if (aspetta(5000, alPrompt))
-        return testing::AssertionSuccess();
-    auto risultato = testing::AssertionFailure() << "no shell prompt; the screen shows:\n";
-    for (const auto& riga : righe)
-        risultato << "|" << riga << "|\n";
-    return risultato;
+// Back at the shell's prompt with the program stopped; fg gives the
+// program its key mode again. A stop the program saw coming (Ctrl+Z) left
+// the terminal as the user had it.
+void fermoPoiFg(shell& terminale, bool avvisato = true) {
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    if (avvisato) {
+        EXPECT_EQ(terminale.stty(), terminale.sttyPrima()) << "the terminal while the program is stopped";
+    }
+    terminale.digita("fg");
+    terminale.premi("Enter");
+    EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
+        << "after fg the program waits for its key with echo and line editing off";
+}
+
+// Leaves the program with e from its menu with n records, and checks its
+// status and the terminal (recorded by the shell, unless the program ran
+// inside a script, whose shell records them itself).
+void esceDalLavoro(shell& terminale, int n, bool dentroScript = false) {
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(n)));
+    terminale.premi("e");
+    if (!dentroScript) {
+        ASSERT_TRUE(terminale.aspettaPrompt());
+        terminale.registra();
+    }
+    EXPECT_TRUE(terminale.finitoCon(1));
 }
 
 // Ctrl+Z, then fg: stopped, the program gives the terminal back as it
@@ -51,14 +61,12 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     const bool dentroScript = GetParam();
-    Terminale terminale(Terminale::conShell{});
-    ASSERT_TRUE(promptDellaShell(terminale));
-    terminale.lanciaDaShell(dentroScript);
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(0), true));
+    shell terminale;
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale, dentroScript));
     terminale.premi("1");
     terminale.digita("Anna Neri 1");
     terminale.premi("Enter");
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
 
     // At the menu, then at the wait after the listing; a few rounds, since
     // inside a script who gets to the terminal first is a race.
@@ -66,91 +74,56 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
         const bool inElenco = giro % 2 == 1;
         SCOPED_TRACE(inElenco ? "stopped while waiting after the listing" : "stopped at the menu");
         SCOPED_TRACE("round " + std::to_string(giro / 2));
+        const std::string prima = inElenco ? menu(1) + elenco(soloAnna) : menu(1);
         if (inElenco) {
             terminale.premi("2");
-            ASSERT_TRUE(terminale.aspettaRighe(0, menu(1) + elenco({{"Anna", "Neri", "1"}}), true));
+            ASSERT_TRUE(terminale.aspettaSchermo(prima));
         }
         terminale.premi("C-z");
-        ASSERT_TRUE(promptDellaShell(terminale));
-        EXPECT_EQ(terminale.stty(), terminale.sttyPrima()) << "the terminal while the program is stopped";
-        terminale.digita("fg");
-        terminale.premi("Enter");
-        EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
-            << "after fg the program waits for its key with echo and line editing off";
+        ASSERT_NO_FATAL_FAILURE(fermoPoiFg(terminale));
         // The screen is drawn again as it was before the stop.
-        ASSERT_TRUE(terminale.aspettaRighe(
-            0, inElenco ? menu(1) + elenco({{"Anna", "Neri", "1"}}) : menu(1), true));
+        ASSERT_TRUE(terminale.aspettaSchermo(prima));
         terminale.premi("4");
-        ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
+        ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
     }
     terminale.premi("2");
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1) + elenco({{"Anna", "Neri", "1"}}), true));
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco(soloAnna)));
     terminale.premi("x");
-    terminale.premi("e");
-    if (!dentroScript) {
-        ASSERT_TRUE(promptDellaShell(terminale));
-        terminale.registraDaShell();
-    }
-    EXPECT_EQ(terminale.aspettaStato(), 1);
-    EXPECT_FALSE(terminale.sttyPrima().empty());
-    EXPECT_EQ(terminale.sttyDopo(), terminale.sttyPrima());
+    esceDalLavoro(terminale, 1, dentroScript);
 }
 
-// Starts the program as a job of the interactive shell and waits for its
-// first menu.
-void lanciaComeLavoro(Terminale& terminale) {
-    ASSERT_TRUE(promptDellaShell(terminale));
-    terminale.lanciaDaShell();
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(0), true));
+std::string nomeDelModo(const testing::TestParamInfo<bool>& modo) {
+    return modo.param ? "DentroUnoScript" : "ComeLavoro";
 }
 
-// Back at the shell's prompt with the program stopped; fg gives the
-// program its key mode again. A stop the program saw coming (Ctrl+Z) left
-// the terminal as the user had it.
-void fermoPoiFg(Terminale& terminale, bool avvisato = true) {
-    ASSERT_TRUE(promptDellaShell(terminale));
-    if (avvisato) {
-        EXPECT_EQ(terminale.stty(), terminale.sttyPrima()) << "the terminal while the program is stopped";
-    }
-    terminale.digita("fg");
-    terminale.premi("Enter");
-    EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
-        << "after fg the program reads with echo and line editing off";
-}
-
-// Leaves the program with e and checks its status and the terminal.
-void esceDalLavoro(Terminale& terminale, int n) {
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(n), true));
-    terminale.premi("e");
-    ASSERT_TRUE(promptDellaShell(terminale));
-    terminale.registraDaShell();
-    EXPECT_EQ(terminale.aspettaStato(), 1);
-    EXPECT_EQ(terminale.sttyDopo(), terminale.sttyPrima());
-}
+INSTANTIATE_TEST_SUITE_P(Shell, ControlloDeiLavori, testing::Values(false, true), nomeDelModo);
 
 // Ctrl+Z halfway through a field: what was typed is kept, and after fg
-// the prompt's line is drawn again and editing goes on from there.
+// the prompt's line is drawn again, with the cursor at its end, and
+// editing goes on from there.
 TEST(ControlloDeiLavori, CtrlZAMetaCampo) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
-    Terminale terminale(Terminale::conShell{});
-    lanciaComeLavoro(terminale);
+    shell terminale;
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
     terminale.premi("1");
     terminale.digita("Mar");
     terminale.premi("C-z");
-    fermoPoiFg(terminale);
+    ASSERT_NO_FATAL_FAILURE(fermoPoiFg(terminale));
+    const schermata campo = sulPannello(righe(promptNome).back() + "Mar");
     ASSERT_TRUE(aspetta(5000, [&] {
-        const auto righe = terminale.schermo();
-        const auto cursore = terminale.cursore();
-        return cursore.y >= 0 && righe[static_cast<size_t>(cursore.y)] == espandi("\tinserisci il nome : Mar");
+        const schermata vista = terminale.istantanea();
+        const auto y = static_cast<size_t>(vista.cursore.y);
+        return vista.cursore.y >= 0 && y < vista.righe.size() && vista.righe[y] == campo.righe.front() &&
+               vista.cursore.x == campo.cursore.x;
     })) << "the field's line is not drawn again under the cursor";
     terminale.digita("io");
     terminale.premi("Enter");
     terminale.digita("Rossi 5");
     terminale.premi("Enter");
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1), true));
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
     terminale.premi("2");
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(1) + elenco({{"Mario", "Rossi", "5"}}), true));
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco({{"Mario", "Rossi", "5"}})));
     terminale.premi("x");
     esceDalLavoro(terminale, 1);
 }
@@ -159,19 +132,15 @@ TEST(ControlloDeiLavori, CtrlZAMetaCampo) {
 // unless the shell puts its own settings back; after fg the program takes
 // up key mode again (a key is not echoed) and draws its menu again.
 TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
-    Terminale terminale(Terminale::conShell{});
-    lanciaComeLavoro(terminale);
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    shell terminale;
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
     terminale.segnala(SIGSTOP);
-    fermoPoiFg(terminale, false);
-    ASSERT_TRUE(terminale.aspettaRighe(0, menu(0), true));
+    ASSERT_NO_FATAL_FAILURE(fermoPoiFg(terminale, false));
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
     terminale.premi("4");
     esceDalLavoro(terminale, 0);
 }
-
-std::string nomeDelModo(const testing::TestParamInfo<bool>& modo) {
-    return modo.param ? "DentroUnoScript" : "ComeLavoro";
-}
-
-INSTANTIATE_TEST_SUITE_P(Shell, ControlloDeiLavori, testing::Values(false, true), nomeDelModo);
 
 }  // namespace

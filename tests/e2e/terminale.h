@@ -1,72 +1,22 @@
 // A real terminal for end-to-end tests: one tmux server on a private
-// socket in a private temporary folder, with one 80x40 pane that runs the
-// program. Tests type into the pane, read its screen and cursor, wait for
-// what they expect, read the exit status and the terminal settings, and
-// send signals.
+// socket in a private temporary folder, with one pane of the tests' screen
+// size that runs the program. Tests type into the pane, read its screen
+// and cursor, wait for what they expect, read the exit status and the
+// terminal settings, and send signals.
 #pragma once
 
 #include <sys/types.h>
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "processo.h"
+#include "schermata.h"
+
 namespace e2e {
-
-// The pane's size.
-constexpr int larghezza = 80;
-constexpr int altezza = 40;
-
-// A wait of ms milliseconds, times VEMBRO_E2E_TIMEOUT_SCALE.
-std::chrono::milliseconds tempo(int ms);
-
-// Polls condizione (every 25 ms) until it holds or tempo(ms) has passed;
-// says whether it held.
-bool aspetta(int ms, const std::function<bool()>& condizione);
-
-// A line as the screen shows it: each tab becomes blanks up to the next
-// multiple of 8 columns.
-std::string espandi(const std::string& riga);
-
-// The words that start the program: VEMBRO_E2E_WRAPPER, then the program's
-// path (VEMBRO_E2E_PROGRAMMA, or the one built with the tests).
-std::vector<std::string> comandoProgramma();
-
-// True when the wrapper is valgrind, which cannot stop a program that
-// stops itself (a stop signal it raises is not carried out).
-bool sottoValgrind();
-
-// A private temporary folder. When it goes, any sanitizer log in it makes
-// the test fail, and the folder is removed with all it holds.
-class Cartella {
-public:
-    Cartella();
-    ~Cartella();
-    Cartella(const Cartella&) = delete;
-    Cartella& operator=(const Cartella&) = delete;
-
-    const std::string& percorso() const { return percorso_; }
-    std::string file(const std::string& nome) const { return percorso_ + "/" + nome; }
-
-    // Writes a file in the folder, bytes as given.
-    void scrivi(const std::string& nome, const std::string& contenuto) const;
-
-    // The whole of a file in the folder, or nothing if there is none.
-    std::optional<std::string> leggi(const std::string& nome) const;
-
-    // The variables that send sanitizer reports into this folder.
-    std::vector<std::string> ambienteSanitizer() const;
-
-    // Fails the test for each sanitizer log in the folder.
-    void controllaSanitizer() const;
-
-private:
-    std::string percorso_;
-};
 
 // Where the program's standard input comes from.
 enum class ingresso {
@@ -85,37 +35,19 @@ struct opzioni {
     std::string preambolo;
 };
 
-struct posizione {
-    int x;
-    int y;
-    bool operator==(const posizione& altra) const { return x == altra.x && y == altra.y; }
-};
-
 // One tmux session with the program in its only pane.
-class Terminale {
+class terminale {
 public:
     // Runs the program in the pane, through a small shell that records the
     // terminal settings before and after it, its process id and its exit
     // status, and keeps the pane (and its last screen) when it ends.
-    explicit Terminale(const opzioni& scelte = {});
+    explicit terminale(const opzioni& scelte = {});
 
-    // Runs an interactive shell (with job control) in the pane instead; its
-    // positional parameters are the folder and the program's words, so the
-    // test types only fixed command lines (see lanciaDaShell).
-    struct conShell {};
-    explicit Terminale(conShell);
-
-    ~Terminale();
-    Terminale(const Terminale&) = delete;
-    Terminale& operator=(const Terminale&) = delete;
-
-    // Under the interactive shell: saves the terminal settings, then runs
-    // the program as a job of its own (or, dentroScript, inside the same
-    // recording shell that the other constructor uses, as a script would).
-    void lanciaDaShell(bool dentroScript = false);
-    // Under the interactive shell, after the program has ended: records
-    // its exit status and the terminal settings.
-    void registraDaShell();
+    // Kills the server, waits for the program to be gone, and fails the
+    // test for any report a sanitizer left.
+    ~terminale();
+    terminale(const terminale&) = delete;
+    terminale& operator=(const terminale&) = delete;
 
     // Types text as it is, byte for byte (tmux send-keys -l).
     void digita(const std::string& testo);
@@ -125,38 +57,36 @@ public:
     // wait until it has taken it and waits again.
     void premi(const std::string& tasto);
 
-    // The screen, one string per line (40 of them), tabs as blanks; with
-    // storia, the scrollback above it too.
-    std::vector<std::string> schermo(bool storia = false);
-    posizione cursore();
+    // The screen, one string per line, tabs as blanks, and the cursor.
+    schermata istantanea();
+    // The scrollback, then the screen.
+    std::vector<std::string> storia();
 
-    // Waits until the screen lines from prima on read attese (each expanded
-    // with espandi); with restoVuoto, every other line below must be empty
-    // too. On a timeout the result shows both screens.
-    testing::AssertionResult aspettaRighe(size_t prima, const std::vector<std::string>& attese,
-                                          bool restoVuoto);
-    testing::AssertionResult aspettaCursore(posizione attesa);
+    // Waits until the screen shows the text prima, then dopo, written from
+    // its top (the last lines of them, when they are longer), nothing
+    // below, and the cursor just after prima. On a timeout the result shows
+    // both screens.
+    testing::AssertionResult aspettaSchermo(const std::string& prima, const std::string& dopo = "");
+
+    // The program ended with status atteso and left the terminal settings
+    // exactly as they were before it started.
+    testing::AssertionResult finitoCon(int atteso);
+    // The program's process is gone and its status was atteso, whatever
+    // became of the terminal.
+    testing::AssertionResult scomparsoCon(int atteso);
 
     // The program's exit status, once the recording shell has it; nothing
     // if it does not come in time.
     std::optional<int> aspettaStato();
-    // The terminal settings (stty -g) just before and just after the program.
+    // The terminal settings (stty -g) just before the program.
     std::string sttyPrima() const;
-    std::string sttyDopo() const;
     // The settings of the pane's terminal now, read from outside.
     std::string stty();
 
     // The program's process id (it waits for the program to say it).
     pid_t pid();
-    // True while the program's process exists and is not a zombie.
-    bool vivo();
     // Sends a signal to the program only.
     void segnala(int segnale);
-    // Waits until the program is gone; false if it is still there in time.
-    bool aspettaFine();
-    // Processor time (user + system, in clock ticks) the program has used.
-    long tempoProcessore();
-
     // True when the terminal is in the program's key mode: no line
     // editing, no echo.
     bool inModoTasto();
@@ -168,36 +98,33 @@ public:
     // Closes the pane, as closing the terminal window does: a hang-up.
     void chiudiFinestra();
 
-    const Cartella& cartella() const { return cartella_; }
+protected:
+    // The recording shell: sh -c with it runs the program with words
+    // folder, "si" or "no" for ignoring hang-ups, a preamble, then the
+    // program's words.
+    static const char* const shellDiRegistro;
+
+    // Only the folder, for a pane that runs something else (see shell.h).
+    struct soloCartella {};
+    explicit terminale(soloCartella);
+    // Starts the private server with its only session, whose pane runs
+    // comando with the variables ambiente (NAME=value) added.
+    void avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente);
+    const cartellaTemporanea& cartella() const { return cartella_; }
 
 private:
-    void avviaServer(const std::vector<std::string>& comando,
-                     const std::vector<std::string>& ambiente);
     std::string tmux(const std::vector<std::string>& argomenti);
     std::string percorsoTty();
     bool leggiPid();
-    void invia(const std::vector<std::string>& comando, bool tastoConNome);
-    long sonni();
     bool pronto();
     void aspettaPronto();
-    std::optional<std::string> statoProcesso(int campo);
+    void invia(const std::vector<std::string>& comando, bool tastoConNome);
 
-    Cartella cartella_;
+    cartellaTemporanea cartella_{"e2e"};
     std::string socket_;
     std::string tty_;
     pid_t pid_ = -1;
-    int tubo_ = -1;
+    descrittore tubo_;
 };
-
-// What a run of the program outside any terminal gave.
-struct esito {
-    int stato = -1;      // exit status, or 128 + signal
-    std::string uscita;  // standard output
-    std::string errori;  // standard error
-};
-
-// Runs the program in a session of its own with no controlling terminal,
-// standard input from dati and the outputs into pipes.
-esito eseguiSenzaTerminale(const Cartella& cartella, const std::string& dati);
 
 }  // namespace e2e

@@ -1,13 +1,15 @@
 #include "processo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -45,10 +47,11 @@ std::string nomeVariabile(const std::string& voce) {
     return voce.substr(0, voce.find('='));
 }
 
-// Our environment, with the given NAME=value entries in place of our own.
-std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte) {
+// Our environment, with the given NAME=value entries in place of our own;
+// with solo, those entries alone.
+std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte, bool solo) {
     std::vector<std::string> voci;
-    for (char** v = environ; *v != nullptr; ++v) {
+    for (char** v = environ; !solo && *v != nullptr; ++v) {
         const std::string voce = *v;
         bool sostituita = false;
         for (const std::string& a : aggiunte)
@@ -70,9 +73,9 @@ std::vector<char*> puntatori(const std::vector<std::string>& parole) {
 }
 
 // The child's file actions, in order. Descriptor 2 is opened on the
-// terminal first: the first terminal a new session's leader opens becomes
-// its controlling terminal, and it stays so when the descriptor is put to
-// other use. Then each stream is put in place.
+// terminal first, when there is one: the first terminal a new session's
+// leader opens becomes its controlling terminal, and it stays so when the
+// descriptor is put to other use. Then each stream is put in place.
 class azioni {
 public:
     azioni() { posix_spawn_file_actions_init(&a_); }
@@ -82,13 +85,23 @@ public:
     const posix_spawn_file_actions_t* get() const { return &a_; }
 
     void prepara(const avvio& a, const std::string& terminale, int tubo) {
-        posix_spawn_file_actions_addopen(&a_, 2, terminale.c_str(), O_RDWR, 0);
+        if (a.conTerminale)
+            posix_spawn_file_actions_addopen(&a_, 2, terminale.c_str(), O_RDWR, 0);
         metti(0, a.ingresso, O_RDONLY, tubo);
         metti(1, a.uscita, O_WRONLY | O_CREAT | O_TRUNC, tubo);
-        metti(2, a.errori, O_WRONLY | O_CREAT | O_TRUNC, tubo);
+        if (stessoFile(a.uscita, a.errori))
+            posix_spawn_file_actions_adddup2(&a_, 1, 2);
+        else
+            metti(2, a.errori, O_WRONLY | O_CREAT | O_TRUNC, tubo);
     }
 
 private:
+    // Output and errors into one file go through one description, as 2>&1
+    // does, so that neither writes over the other.
+    static bool stessoFile(const flusso& uno, const flusso& altro) {
+        return uno.verso == flusso::file && altro.verso == flusso::file &&
+               uno.percorso == altro.percorso;
+    }
     void metti(int fd, const flusso& f, int modo, int tubo) {
         if (f.verso == flusso::file)
             posix_spawn_file_actions_addopen(&a_, fd, f.percorso.c_str(), modo, 0644);
@@ -151,8 +164,10 @@ processo::processo(const avvio& a) {
         throw std::invalid_argument("nothing to start");
     if (a.ingresso.verso == flusso::tubo)
         throw std::invalid_argument("standard input comes from the terminal or a file");
-    const std::string terminale = apriTerminale(master_, a.righe, a.colonne);
-    if (!alTerminale(a)) {
+    if (!a.conTerminale && alTerminale(a))
+        throw std::invalid_argument("a stream on the terminal of a program without one");
+    const std::string terminale = a.conTerminale ? apriTerminale(master_, a.righe, a.colonne) : "";
+    if (a.conTerminale && !alTerminale(a)) {
         slave_.prendi(open(terminale.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         if (slave_.fd() < 0)
             errore(terminale);
@@ -170,7 +185,7 @@ processo::processo(const avvio& a) {
     azioni file;
     file.prepara(a, terminale, scrittura.fd());
     const attributi attr;
-    const std::vector<std::string> ambiente = ambienteCon(a.ambiente);
+    const std::vector<std::string> ambiente = ambienteCon(a.ambiente, a.soloAmbiente);
     const std::vector<char*> argv = puntatori(a.comando), envp = puntatori(ambiente);
     const int esito = posix_spawnp(&pid_, argv[0], file.get(), attr.get(), argv.data(), envp.data());
     if (esito != 0)
@@ -221,11 +236,65 @@ bool processo::finito(int& stato) {
     return true;
 }
 
+int eseguiComando(const avvio& a, std::string* letto, std::chrono::milliseconds limite) {
+    avvio senza = a;
+    senza.conTerminale = false;
+    try {
+        processo comando(senza);
+        std::string dati;
+        if (comando.tubo() >= 0 &&
+            !leggiTutto(comando.tubo(), dati, std::chrono::steady_clock::now() + limite))
+            comando.uccidi();
+        if (letto != nullptr)
+            *letto = dati;
+        return comando.attendi();
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
+}
+
+bool leggiTutto(int fd, std::string& dati, std::chrono::steady_clock::time_point scadenza) {
+    char blocco[65536];
+    for (;;) {
+        const ssize_t letti = read(fd, blocco, sizeof blocco);
+        if (letti > 0) {
+            dati.append(blocco, static_cast<size_t>(letti));
+            continue;
+        }
+        if (letti == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return true;  // an error ends the reading as the end does
+        const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(
+            scadenza - std::chrono::steady_clock::now());
+        if (resto.count() <= 0)
+            return false;
+        pollfd attesa = {fd, POLLIN, 0};
+        poll(&attesa, 1, static_cast<int>(std::min<long long>(resto.count(), 1000)));
+    }
+}
+
+std::optional<std::string> leggiSeEsiste(const std::string& percorso) {
+    const descrittore file(open(percorso.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0)
+        return std::nullopt;
+    std::string dati;
+    for (;;) {
+        char blocco[65536];
+        const ssize_t letti = read(file.fd(), blocco, sizeof blocco);
+        if (letti == 0)
+            return dati;
+        if (letti < 0 && errno != EINTR)
+            return std::nullopt;
+        if (letti > 0)
+            dati.append(blocco, static_cast<size_t>(letti));
+    }
+}
+
 std::string leggiFile(const std::string& percorso) {
-    std::ifstream file(percorso, std::ios::binary);
-    std::ostringstream testo;
-    testo << file.rdbuf();
-    return testo.str();
+    return leggiSeEsiste(percorso).value_or("");
 }
 
 void scriviFile(const std::string& percorso, const std::string& testo) {
@@ -250,4 +319,33 @@ cartellaTemporanea::~cartellaTemporanea() {
 
 std::string cartellaTemporanea::file(const std::string& nome) const {
     return (percorso_ / nome).string();
+}
+
+namespace {
+
+// Our value of a variable, with more options after it.
+std::string opzioniCon(const char* nome, const std::string& aggiunte) {
+    const char* nostre = std::getenv(nome);
+    const std::string prima = nostre != nullptr && *nostre != '\0' ? std::string(nostre) + ":" : "";
+    return std::string(nome) + "=" + prima + aggiunte;
+}
+
+}  // namespace
+
+// Each sanitizer writes to its own file named "sanitizer.PID".
+std::vector<std::string> cartellaTemporanea::ambienteSanitizer() const {
+    const std::string registro = "log_path=" + file("sanitizer");
+    return {opzioniCon("ASAN_OPTIONS", registro),
+            opzioniCon("UBSAN_OPTIONS", "print_stacktrace=1:" + registro)};
+}
+
+std::vector<std::string> cartellaTemporanea::rapportiSanitizer() const {
+    std::vector<std::string> rapporti;
+    std::error_code errore;
+    for (const auto& voce : std::filesystem::directory_iterator(percorso_, errore)) {
+        const std::string nome = voce.path().filename().string();
+        if (nome.rfind("sanitizer", 0) == 0)
+            rapporti.push_back(nome + ":\n" + leggiFile(voce.path().string()));
+    }
+    return rapporti;
 }

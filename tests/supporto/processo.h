@@ -1,10 +1,13 @@
-// Starting the program the way a user at a terminal meets it: in a session
-// of its own whose controlling terminal is a new pseudo-terminal, with each
-// standard stream on that terminal, on a file or on a pipe to us. Also a
+// Starting a program in a session of its own: the way a user at a terminal
+// meets it, with a new pseudo-terminal as its controlling terminal, or with
+// no terminal at all; each standard stream on that terminal, on a file or
+// on a pipe to us. Also reading whole descriptors and files, and a
 // temporary folder for the files of a run.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,9 @@ private:
 };
 
 // Where one standard stream of the program goes: the terminal, a file (read
-// for standard input, written afresh for the others), or a pipe whose other
-// end we read (output and errors only; both may share it).
+// for standard input, written afresh for the others; output and errors may
+// share one), or a pipe whose other end we read (output and errors only;
+// both may share it).
 struct flusso {
     enum tipo { terminale, file, tubo };
     tipo verso = terminale;
@@ -42,12 +46,15 @@ struct flusso {
 struct avvio {
     std::vector<std::string> comando;   // the program (looked up in PATH) and its arguments
     std::vector<std::string> ambiente;  // NAME=value, set over our own environment
+    bool soloAmbiente = false;          // ambiente is all of it: nothing of ours is passed on
+    bool conTerminale = true;           // false: no terminal at all, and no stream on one
     flusso ingresso, uscita, errori;
     unsigned short righe = 24, colonne = 80;
 };
 
-// A program started on a new pseudo-terminal. Only the program holds the
-// terminal's slave side: when it ends, reading the master side fails.
+// A program started on a new pseudo-terminal (or with none). Only the
+// program holds the terminal's slave side: when it ends, reading the
+// master side fails.
 class processo {
 public:
     explicit processo(const avvio& a);
@@ -56,7 +63,7 @@ public:
     processo& operator=(const processo&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The terminal's master side, which never blocks.
+    // The terminal's master side, which never blocks; -1 with no terminal.
     int terminale() const { return master_.fd(); }
     // Our end of the pipe, which never blocks; -1 when no stream goes there.
     int tubo() const { return tubo_.fd(); }
@@ -75,6 +82,21 @@ private:
     bool atteso_ = false;
 };
 
+// Runs a command with no terminal to its end and gives its exit status (or
+// 128 + the signal that ended it, or -1 if it could not start). What it
+// writes to the pipe goes into *letto. One still running after limite is
+// killed.
+int eseguiComando(const avvio& a, std::string* letto = nullptr,
+                  std::chrono::milliseconds limite = std::chrono::seconds(30));
+
+// Reads a descriptor to its end, waiting for one that does not block, but
+// not past scadenza; false when the deadline came first.
+bool leggiTutto(int fd, std::string& dati, std::chrono::steady_clock::time_point scadenza);
+
+// Reads a whole file; nothing when it cannot be read (a file in /proc
+// vanishes with its process).
+std::optional<std::string> leggiSeEsiste(const std::string& percorso);
+
 // Reads a whole file; empty when there is none.
 std::string leggiFile(const std::string& percorso);
 
@@ -82,7 +104,8 @@ std::string leggiFile(const std::string& percorso);
 void scriviFile(const std::string& percorso, const std::string& testo);
 
 // A folder of our own for a session's input and output files, named after
-// what it is for and removed with everything in it at the end.
+// what it is for and removed with everything in it at the end. A program
+// built with the sanitizers can be told to leave its reports there.
 class cartellaTemporanea {
 public:
     explicit cartellaTemporanea(const std::string& scopo);
@@ -90,8 +113,15 @@ public:
     cartellaTemporanea(const cartellaTemporanea&) = delete;
     cartellaTemporanea& operator=(const cartellaTemporanea&) = delete;
 
+    std::string percorso() const { return percorso_.string(); }
     // The path of a file in the folder.
     std::string file(const std::string& nome) const;
+
+    // The variables (NAME=value) that send a sanitizer's reports into the
+    // folder, over the options we were given.
+    std::vector<std::string> ambienteSanitizer() const;
+    // The reports found there, each headed by its file's name.
+    std::vector<std::string> rapportiSanitizer() const;
 
 private:
     std::filesystem::path percorso_;

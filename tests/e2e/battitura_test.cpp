@@ -1,0 +1,139 @@
+// Typing the fields at a terminal: a line editor for each field, fields
+// on one line, keys typed ahead or pasted, a salary refused and asked for
+// again, Ctrl+D at a field.
+#include <string>
+#include <vector>
+
+#include "sessioni.h"
+
+using namespace e2e;
+using namespace testi;
+
+namespace {
+
+// Lists n records, then leaves the listing and the program.
+std::vector<passo> elencaEdEsci(int n, const std::vector<voce>& voci) {
+    return {premi("2"), schermo(menu(n) + elenco(voci)), premi("x"), schermo(menu(n)), premi("e"),
+            esce(1)};
+}
+
+// Salary lines typed and refused, each followed by the refusal.
+std::string rifiutati(const std::vector<std::string>& parole) {
+    std::string testo;
+    for (const auto& parola : parole)
+        testo += promptStipendio + parola + "\n" + stipendioNonValido;
+    return testo;
+}
+
+// Built when gtest asks for it, once the screen texts are there.
+std::vector<sessione> sessioni() {
+    return {
+        {"campi_su_una_riga_e_due_parole_al_nome",
+         {premi("1"), riga("Anna Neri 950"), schermo(menu(1)), premi("1"), riga("Luigi Verdi"),
+          // The second word was the surname: the salary prompt follows at once.
+          schermo(menu(1) + promptNome + "Luigi Verdi\n" + promptCognome + promptStipendio), riga("2000"),
+          schermo(menu(2)), premi("2"),
+          schermo(menu(2) + elenco({{"Luigi", "Verdi", "2000"}, {"Anna", "Neri", "950"}})), premi("x"),
+          premi("e"), esce(1)}},
+
+        memcheck({"frecce_home_end_canc_e_backspace_correggono_il_campo",
+                  poi({{premi("1"), digita("Maro"), premi("Left"), digita("i"),
+                        schermo(menu(0) + promptNome + "Mari", "o"), premi("Enter"), digita("ossiX"),
+                        premi("Home"), digita("R"), premi("End"), premi("BSpace"), premi("Enter"),
+                        digita("91500"), premi("Home"), premi("DC"), premi("Right"), premi("Right"),
+                        premi("Right"), premi("Right"), digita(".5"),
+                        schermo(menu(0) + campiBattuti("Mario", "Rossi", "1500.5")), premi("Enter"),
+                        schermo(menu(1))},
+                       elencaEdEsci(1, {{"Mario", "Rossi", "1500.5"}})})}),
+
+        {"tasti_di_controllo_della_riga",
+         poi({{premi("1"), digita("xyz"), premi("C-u"), digita("nna"), premi("C-a"), digita("A"),
+               premi("C-e"), digita(" Neri Verdi"), premi("C-w"), digita("3 coda"), premi("Left"),
+               premi("Left"), premi("Left"), premi("Left"), premi("Left"), premi("C-k"),
+               schermo(menu(0) + promptNome + "Anna Neri 3"), premi("Enter"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Anna", "Neri", "3"}})})},
+
+        memcheck({"su_richiama_una_riga_gia_battuta",
+                  poi({{premi("1"), riga("Anna Neri 10"), premi("1"), premi("Up"),
+                        schermo(menu(1) + promptNome + "Anna Neri 10"), premi("BSpace"), digita("1"),
+                        premi("Enter"), premi("1"), premi("Up"), premi("Up"), premi("Down"),
+                        schermo(menu(2) + promptNome + "Anna Neri 11"), premi("C-u"), riga("Bruno Blu 2"),
+                        schermo(menu(3))},
+                       elencaEdEsci(3, {{"Bruno", "Blu", "2"}, {"Anna", "Neri", "11"}, {"Anna", "Neri", "10"}})})}),
+
+        // In a UTF-8 locale a letter of two bytes goes with one Backspace.
+        {"backspace_toglie_una_lettera_di_due_byte",
+         poi({{premi("1"), digita("Andr\xc3\xa8"), premi("BSpace"), digita("ea"), premi("Enter"),
+               riga("Ner\xc3\xac"), riga("4"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Andrea", "Ner\xc3\xac", "4"}})})},
+
+        // The test's folder holds files whose names begin with "stt": a Tab
+        // completes none of them, it ends the word as a blank does.
+        {"tab_non_completa_e_separa_le_parole",
+         poi({{premi("1"), digita("stt"), premi("Tab"), digita("Neri"), premi("Tab"), digita("5"),
+               schermo(menu(0) + promptNome + "stt\tNeri\t5"), premi("Enter"), schermo(menu(1))},
+              elencaEdEsci(1, {{"stt", "Neri", "5"}})})},
+
+        // Control bytes typed by hand, quoted with Ctrl+V: the line editor
+        // shows them in caret notation, and so does the listing; the Esc
+        // clears nothing.
+        {"nome_con_esc_e_bel_battuti_a_mano",
+         poi({{premi("1"), digita("Ma"), premi("C-v"), premi("Escape"), digita("[2Jrio"), premi("Enter"),
+               digita("Ro"), premi("C-v"), premi("C-g"), digita("ssi"), premi("Enter"),
+               schermo(menu(0) + campiBattuti("Ma^[[2Jrio", "Ro^Gssi", "")), riga("5"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Ma^[[2Jrio", "Ro^Gssi", "5"}})})},
+
+        // Pasted all at once: each line ends a field, each key after a line
+        // is a key.
+        memcheck({"una_sessione_incollata_intera",
+                  {digita("1Anna\nNeri\n10\n1Bruno\nBianchi\n20\n3x2"),
+                   schermo(menu(1) + elenco({{"Anna", "Neri", "10"}})), premi("x"), premi("e"), esce(1)}}),
+
+        {"il_tasto_dopo_una_riga_resta_un_tasto",
+         {digita("1Mario Rossi 100\n2"), schermo(menu(1) + elenco({{"Mario", "Rossi", "100"}})), premi("x"),
+          premi("e"), esce(1)}},
+
+        memcheck({"stipendio_non_valido_chiesto_di_nuovo",
+                  {premi("1"), riga("Mario"), riga("Rossi"), riga("abc def"),
+                   schermo(menu(0) + campiBattuti("Mario", "Rossi", "abc def\n") + stipendioNonValido +
+                           promptStipendio),
+                   riga("12,5"), riga("1.500,00"), riga("1e999"), riga("12abc"), riga("0x1A"), riga("nan"),
+                   schermo(menu(0) + promptNome + "Mario\n" + promptCognome + "Rossi\n" +
+                           rifiutati({"abc def", "12,5", "1.500,00", "1e999", "12abc", "0x1A", "nan"}) +
+                           promptStipendio),
+                   riga("12.5"), schermo(menu(1)),
+                   // Nothing of the rejected lines is left for the next record.
+                   premi("1"), riga("Anna Neri 7"), schermo(menu(2)), premi("2"),
+                   schermo(menu(2) + elenco({{"Anna", "Neri", "7"}, {"Mario", "Rossi", "12.5"}})), premi("x"),
+                   premi("e"), esce(1)}}),
+
+        // Typed on the surname's line, the salary leaves the cursor after its
+        // own prompt, so the refusal starts on the line below; typed on a line
+        // of its own, just below it.
+        {"stipendio_non_valido_sulla_riga_del_cognome",
+         {premi("1"), riga("Mario Rossi abc"),
+          schermo(menu(0) + promptNome + "Mario Rossi abc\n" + promptCognome + promptStipendio + "\n" +
+                  stipendioNonValido + promptStipendio),
+          riga("5"), schermo(menu(1)), premi("1"), riga("Anna"), riga("Neri 12,5"),
+          schermo(menu(1) + campiBattuti("Anna", "Neri 12,5", "\n") + stipendioNonValido + promptStipendio),
+          riga("x y"),
+          schermo(menu(1) + campiBattuti("Anna", "Neri 12,5", "\n") + stipendioNonValido +
+                  rifiutati({"x y"}) + promptStipendio),
+          riga("7"), schermo(menu(2)), premi("2"),
+          schermo(menu(2) + elenco({{"Anna", "Neri", "7"}, {"Mario", "Rossi", "5"}})), premi("x"),
+          premi("e"), esce(1)}},
+
+        memcheck({"ctrl_d_ai_campi_abbandona_e_poi_si_riprende",
+                  {premi("1"), schermo(menu(0) + promptNome), premi("C-d"), schermo(menu(0)), premi("1"),
+                   riga("Mario"), premi("C-d"), schermo(menu(0)), premi("1"), riga("Mario"), riga("Rossi"),
+                   premi("C-d"), schermo(menu(0)),
+                   // A later add waits for new fields and takes them.
+                   premi("1"), schermo(menu(0) + promptNome), riga("Anna"), riga("Neri"), riga("1"),
+                   schermo(menu(1)), premi("2"), schermo(menu(1) + elenco({{"Anna", "Neri", "1"}})),
+                   premi("x"), premi("e"), esce(1)}}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Battitura, Sessione, testing::ValuesIn(sessioni()), nomeDi);
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The program's command and the tests' waits, from VEMBRO_SOTTO and from
+// how the tests were built.
+#include "programma.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#ifndef VEMBRO_PROGRAMMA
+#error "VEMBRO_PROGRAMMA must name the program under test"
+#endif
+
+namespace e2e {
+
+namespace {
+
+// The words of VEMBRO_SOTTO.
+std::vector<std::string> prefisso() {
+    const char* valore = std::getenv("VEMBRO_SOTTO");
+    std::istringstream flusso(valore != nullptr ? valore : "");
+    return {std::istream_iterator<std::string>(flusso), std::istream_iterator<std::string>()};
+}
+
+}  // namespace
+
+std::vector<std::string> comandoProgramma() {
+    std::vector<std::string> comando = prefisso();
+    comando.push_back(VEMBRO_PROGRAMMA);
+    return comando;
+}
+
+std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella) {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> ambiente = {
+        std::string("PATH=") + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin"),
+        "HOME=" + cartella.percorso(), "LANG=C.UTF-8", "TERM=xterm-256color"};
+    for (const auto& voce : cartella.ambienteSanitizer())
+        ambiente.push_back(voce);
+    return ambiente;
+}
+
+void controllaRapporti(const cartellaTemporanea& cartella) {
+    for (const auto& rapporto : cartella.rapportiSanitizer())
+        ADD_FAILURE() << "sanitizer report " << rapporto;
+}
+
+bool sottoValgrind() {
+    for (const auto& parola : prefisso())
+        if (std::filesystem::path(parola).filename() == "valgrind")
+            return true;
+    return false;
+}
+
+// GCC says so by a macro of its own, clang by a feature.
+bool conSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+std::chrono::milliseconds tempo(int ms) {
+    static const int volte = sottoValgrind() ? 10 : conSanitizer() ? 3 : 1;
+    return std::chrono::milliseconds(static_cast<long long>(ms) * volte);
+}
+
+bool aspetta(int ms, const std::function<bool()>& condizione) {
+    const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
+    for (;;) {
+        if (condizione())
+            return true;
+        if (std::chrono::steady_clock::now() > scadenza)
+            return false;
+        // Each look costs a tmux call of about 17 ms.
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+}  // namespace e2e

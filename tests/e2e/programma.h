@@ -1,0 +1,43 @@
+// How the program under test is run, and how long a test waits for it.
+// One setting chooses it: VEMBRO_SOTTO, the command that the program runs
+// under (such as "valgrind --log-file=..."), empty or unset for none.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "processo.h"
+
+namespace e2e {
+
+// The words that start the program: those of VEMBRO_SOTTO, then the path
+// of the program built with the tests.
+std::vector<std::string> comandoProgramma();
+
+// The whole environment the program runs in: nothing of ours but PATH; a
+// UTF-8 locale, an xterm, the folder as home, and a sanitizer's reports
+// into the folder.
+std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella);
+
+// Fails the test for each sanitizer report the program left in the folder.
+void controllaRapporti(const cartellaTemporanea& cartella);
+
+// True when the program runs under valgrind, which cannot stop a program
+// that stops itself (a stop signal it raises is not carried out).
+bool sottoValgrind();
+
+// True when the tests, and the program with them, were built with
+// AddressSanitizer.
+bool conSanitizer();
+
+// A wait of ms milliseconds, as long as the program needs: ten times as
+// long under valgrind, three times with AddressSanitizer.
+std::chrono::milliseconds tempo(int ms);
+
+// Polls condizione (every 25 ms) until it holds or tempo(ms) has passed;
+// says whether it held.
+bool aspetta(int ms, const std::function<bool()>& condizione);
+
+}  // namespace e2e

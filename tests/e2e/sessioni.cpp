@@ -1,0 +1,163 @@
+// The steps of the session tables and the runner that plays them.
+#include "sessioni.h"
+
+#include <sstream>
+
+#include "programma.h"
+
+namespace e2e {
+
+namespace {
+
+// A text for a step's description: control bytes as \xNN, long texts cut
+// short.
+std::string leggibile(const std::string& testo) {
+    std::ostringstream risultato;
+    risultato << '"';
+    for (size_t i = 0; i < testo.size() && i < 60; ++i) {
+        const auto c = static_cast<unsigned char>(testo[i]);
+        if (c < 0x20 || c >= 0x7f)
+            risultato << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+        else
+            risultato << testo[i];
+    }
+    risultato << (testo.size() > 60 ? "...\"" : "\"");
+    return risultato.str();
+}
+
+// A step that only acts: it cannot fail.
+passo azione(std::string descrizione, std::function<void(terminale&)> fai) {
+    return {std::move(descrizione), [fai = std::move(fai)](terminale& t) {
+                fai(t);
+                return testing::AssertionSuccess();
+            }};
+}
+
+}  // namespace
+
+passo digita(const std::string& testo) {
+    return azione("digita " + leggibile(testo), [testo](terminale& t) { t.digita(testo); });
+}
+
+passo riga(const std::string& testo) {
+    return azione("riga " + leggibile(testo), [testo](terminale& t) {
+        t.digita(testo);
+        t.premi("Enter");
+    });
+}
+
+passo premi(const std::string& tasto) {
+    return azione("premi " + tasto, [tasto](terminale& t) { t.premi(tasto); });
+}
+
+passo schermo(const std::string& testo, const std::string& dopo) {
+    return {dopo.empty() ? "schermo" : "schermo, the cursor before " + leggibile(dopo),
+            [testo, dopo](terminale& t) { return t.aspettaSchermo(testo, dopo); }};
+}
+
+passo storia(const std::string& riga) {
+    const std::string voluta = sulPannello(riga).righe.front();
+    return {"storia " + leggibile(riga), [voluta](terminale& t) {
+                if (aspetta(5000, [&] {
+                        for (const auto& vista : t.storia())
+                            if (vista == voluta)
+                                return true;
+                        return false;
+                    }))
+                    return testing::AssertionSuccess();
+                return testing::AssertionFailure() << "no line of the scrollback reads |" << voluta << "|";
+            }};
+}
+
+passo esce(int stato) {
+    return {"esce " + std::to_string(stato), [stato](terminale& t) { return t.finitoCon(stato); }};
+}
+
+passo fine(int stato) {
+    return {"fine " + std::to_string(stato), [stato](terminale& t) { return t.scomparsoCon(stato); }};
+}
+
+passo riaggancia() {
+    return azione("riaggancia", [](terminale& t) {
+        t.pid();
+        t.chiudiFinestra();
+    });
+}
+
+passo segnale(int numero) {
+    return azione("segnale " + std::to_string(numero), [numero](terminale& t) { t.segnala(numero); });
+}
+
+passo tubo(const std::string& dati) {
+    return azione("tubo " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
+}
+
+passo chiudiTubo() {
+    return azione("chiudiTubo", [](terminale& t) { t.chiudiTubo(); });
+}
+
+std::vector<passo> poi(const std::vector<std::vector<passo>>& parti) {
+    std::vector<passo> tutti;
+    for (const auto& parte : parti)
+        tutti.insert(tutti.end(), parte.begin(), parte.end());
+    return tutti;
+}
+
+opzioni daFile(const std::string& contenuto, const std::string& preambolo) {
+    opzioni scelte;
+    scelte.da = ingresso::file;
+    scelte.contenuto = contenuto;
+    scelte.preambolo = preambolo;
+    return scelte;
+}
+
+opzioni daTubo() {
+    opzioni scelte;
+    scelte.da = ingresso::tubo;
+    return scelte;
+}
+
+opzioni senzaHup() {
+    opzioni scelte;
+    scelte.ignoraHup = true;
+    return scelte;
+}
+
+opzioni conPreambolo(const std::string& testo) {
+    opzioni scelte;
+    scelte.preambolo = testo;
+    return scelte;
+}
+
+sessione memcheck(sessione riga) {
+    riga.ancheSottoValgrind = true;
+    return riga;
+}
+
+void PrintTo(const sessione& riga, std::ostream* uscita) {
+    *uscita << riga.nome;
+}
+
+std::string nomeDi(const testing::TestParamInfo<sessione>& info) {
+    return info.param.nome;
+}
+
+void gioca(const sessione& riga) {
+    if (sottoValgrind() && !riga.ancheSottoValgrind)
+        GTEST_SKIP() << "not one of the sessions run under valgrind";
+    terminale t(riga.avvio);
+    for (size_t i = 0; i < riga.passi.size(); ++i)
+        ASSERT_TRUE(riga.passi[i].esegui(t)) << "step " << i << ": " << riga.passi[i].descrizione;
+}
+
+TEST_P(Sessione, SulloSchermo) {
+    gioca(GetParam());
+}
+
+std::string campiBattuti(const std::string& nome, const std::string& cognome,
+                         const std::string& stipendio) {
+    return testi::promptNome + nome + "\n" + testi::promptCognome + cognome + "\n" +
+           testi::promptStipendio + stipendio;
+}
+
+}  // namespace e2e

@@ -1,0 +1,58 @@
+// The interactive shell in the pane and the command lines typed into it.
+#include "shell.h"
+
+#include "programma.h"
+
+namespace e2e {
+
+namespace {
+
+// The lines that the test types: fixed text, all data comes from the
+// shell's positional parameters.
+const char* const prepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
+const char* const lanciaLavoro = R"(sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@")";
+const char* const lanciaScript = R"(D=$1; shift; sh -c "$REGISTRO" sh "$D" no "" "$@")";
+const char* const registraFine =
+    R"(echo $? > "$D/stato.tmp"; stty -g > "$D/stty-dopo"; mv "$D/stato.tmp" "$D/stato")";
+
+}  // namespace
+
+shell::shell() : terminale(soloCartella{}) {
+    std::vector<std::string> comando = {"sh", "-i", "-s", "--", cartella().percorso()};
+    for (auto& parola : comandoProgramma())
+        comando.push_back(parola);
+    avvia(comando, {"PS1=$ ", std::string("REGISTRO=") + shellDiRegistro});
+}
+
+testing::AssertionResult shell::aspettaPrompt() {
+    std::vector<std::string> righe;
+    const auto alPrompt = [&] {
+        righe = istantanea().righe;
+        for (auto riga = righe.rbegin(); riga != righe.rend(); ++riga)
+            if (!riga->empty())
+                return riga->size() >= 2 && riga->compare(riga->size() - 2, 2, "$ ") == 0;
+        return false;
+    };
+    if (aspetta(5000, alPrompt))
+        return testing::AssertionSuccess();
+    auto risultato = testing::AssertionFailure() << "no shell prompt; the screen shows:\n";
+    for (const auto& riga : righe)
+        risultato << "|" << riga << "|\n";
+    return risultato;
+}
+
+void shell::lancia(bool dentroScript) {
+    if (!dentroScript) {
+        digita(prepara);
+        premi("Enter");
+    }
+    digita(dentroScript ? lanciaScript : lanciaLavoro);
+    premi("Enter");
+}
+
+void shell::registra() {
+    digita(registraFine);
+    premi("Enter");
+}
+
+}  // namespace e2e

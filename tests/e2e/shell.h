@@ -1,0 +1,29 @@
+// The program as a job of an interactive shell (with job control) in the
+// pane, for the tests of Ctrl+Z, fg and stops from outside. The shell's
+// positional parameters are the folder and the program's words, so the
+// test types only fixed command lines.
+#pragma once
+
+#include "terminale.h"
+
+namespace e2e {
+
+class shell : public terminale {
+public:
+    shell();
+
+    // Waits until the last line with text on the screen ends with the
+    // shell's prompt (the program's last line has no line end).
+    testing::AssertionResult aspettaPrompt();
+
+    // Saves the terminal settings, then runs the program as a job of its
+    // own (or, dentroScript, inside the recording shell that a plain
+    // terminale uses, as a script would).
+    void lancia(bool dentroScript = false);
+
+    // After the program has ended: records its exit status and the
+    // terminal settings, as the recording shell does.
+    void registra();
+};
+
+}  // namespace e2e

@@ -1,0 +1,65 @@
+// Where the program's output goes: a file, nowhere, a terminal that can't
+// clear its screen; and a program with no terminal at all.
+#include <string>
+#include <vector>
+
+#include "programma.h"
+#include "sessioni.h"
+
+using namespace e2e;
+using namespace testi;
+
+namespace {
+
+// A terminal that can't clear: each menu follows on below the last, here
+// on the line where the add's last prompts stand.
+std::vector<passo> senzaCancellare() {
+    return {schermo(menu(0)), premi("1"), riga("Anna Neri 1"),
+            schermo(menu(0) + promptNome + "Anna Neri 1\n" + promptCognome + promptStipendio + menu(1)),
+            premi("e"), esce(1)};
+}
+
+std::vector<sessione> sessioni() {
+    return {
+        // Standard output to a file: what is typed still shows on the
+        // terminal.
+        {"uscita_su_file_battitura_visibile",
+         {schermo(""), premi("1"), riga("Mario"), riga("Rossi"), digita("7"), schermo("Mario\nRossi\n7"),
+          premi("Enter"), schermo(""), premi("e"), esce(1)},
+         conPreambolo("exec >uscita")},
+
+        // Standard output closed: the terminal, opened later, must not take
+        // its place, or the menu would reach the screen by that way.
+        {"uscita_chiusa_non_presa_dal_terminale",
+         {premi("1"), riga("Mario"), riga("Rossi"), riga("7"), premi("2"), premi("x"), schermo(""),
+          premi("e"), esce(1)},
+         conPreambolo("exec >&-")},
+
+        {"term_dumb_non_cancella", senzaCancellare(), conPreambolo("export TERM=dumb")},
+        memcheck({"term_assente_non_cancella", senzaCancellare(), conPreambolo("unset TERM")}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Uscita, Sessione, testing::ValuesIn(sessioni()), nomeDi);
+
+// With no controlling terminal there is nowhere to read keys from: the
+// program says so on standard error and ends with 2, whatever its
+// standard input holds. One of the runs under valgrind too.
+TEST(SenzaTerminale, LoDiceEdEsceConDue) {
+    cartellaTemporanea cartella("e2e");
+    scriviFile(cartella.file("ingresso"), "1\nMario Rossi 3\ne\n");
+    avvio a;
+    a.comando = comandoProgramma();
+    a.ambiente = ambienteProgramma(cartella);
+    a.soloAmbiente = true;
+    a.ingresso = flusso::diFile(cartella.file("ingresso"));
+    a.uscita = flusso::diTubo();
+    a.errori = flusso::diFile(cartella.file("errori"));
+    std::string uscita;
+    EXPECT_EQ(eseguiComando(a, &uscita, tempo(5000)), 2);
+    EXPECT_EQ(leggiFile(cartella.file("errori")), nessunTerminale);
+    EXPECT_EQ(uscita, "");
+    controllaRapporti(cartella);
+}
+
+}  // namespace
