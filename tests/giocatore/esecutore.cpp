@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -24,13 +23,9 @@ constexpr std::size_t finestra = 256;
 
 const std::string escSolo = "\x1b";
 
-// How long the program may stay silent before it counts as hung; longer
-// under the sanitizers, as for the terminal tests.
-orologio::duration silenzioMassimo() {
-    const char* scala = std::getenv("VEMBRO_E2E_TIMEOUT_SCALE");
-    const long volte = scala != nullptr ? std::max(1L, std::atol(scala)) : 1L;
-    return std::chrono::seconds(5 * volte);
-}
+// How long the program may stay silent before it counts as hung: long
+// enough for a build under the sanitizers on a busy machine.
+constexpr auto silenzioMassimo = std::chrono::seconds(15);
 
 // Splits the output into frames, each from one first line of the menu to
 // the next. What comes before the first menu is the clear of the screen,
@@ -82,8 +77,7 @@ private:
 class corsa {
 public:
     corsa(const partita& p, processo& programma, const osservatore& visto, svolgimento& s)
-        : p_(p), programma_(programma), visto_(visto), s_(s), limite_(silenzioMassimo()),
-          ultimoSegno_(orologio::now()) {}
+        : p_(p), programma_(programma), visto_(visto), s_(s), ultimoSegno_(orologio::now()) {}
 
     // Types, reads and hands frames on until the output ends, the observer
     // stops it or the program hangs.
@@ -95,7 +89,7 @@ public:
             svuotaTerminale();
             batti();
             scrivi();
-            if (orologio::now() - ultimoSegno_ > limite_) {
+            if (orologio::now() - ultimoSegno_ > silenzioMassimo) {
                 s_.bloccato = true;
                 return;
             }
@@ -180,7 +174,6 @@ private:
     processo& programma_;
     const osservatore& visto_;
     svolgimento& s_;
-    const orologio::duration limite_;
     orologio::time_point ultimoSegno_;
     divisore frammenti_;
     std::string pendenti_;          // typed, not yet taken by the terminal
@@ -195,7 +188,7 @@ private:
 int statoFinale(processo& programma, bool finitaUscita) {
     int stato = -1;
     if (finitaUscita) {
-        const auto scadenza = orologio::now() + silenzioMassimo();
+        const auto scadenza = orologio::now() + silenzioMassimo;
         while (orologio::now() < scadenza) {
             if (programma.finito(stato))
                 return stato;

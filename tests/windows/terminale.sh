@@ -4,8 +4,7 @@
 # Sourced by those scripts, with testi.sh for the screen texts.
 #
 # From the environment: what testi.sh takes (VEMBRO_TESTI, VEMBRO_WINE,
-# VEMBRO_WINE_LIMITE), WINEPREFIX, and optionally VEMBRO_E2E_TIMEOUT_SCALE,
-# which multiplies every wait.
+# VEMBRO_WINE_LIMITE), and WINEPREFIX.
 #
 # Wine's console has quirks that the checks allow for: it does not paint
 # trailing blanks, so lines are compared without them and the cursor is
@@ -22,10 +21,8 @@ set -u
 
 . "$(dirname "${BASH_SOURCE[0]}")/testi.sh"
 
-: "${VEMBRO_E2E_TIMEOUT_SCALE:=1}"
-
 cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-tmux.XXXXXX")
-attesaMassima=$(awk -v s="$VEMBRO_E2E_TIMEOUT_SCALE" 'BEGIN { print int(20 * s) }')
+attesaMassima=20  # seconds for a screen, or the end, to come
 
 # Our own tmux server on a socket in our own folder.
 tm() {
