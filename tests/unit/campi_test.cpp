@@ -13,8 +13,8 @@ namespace {
 using namespace std::string_literals;
 
 // A test name made of the row's index and the letters and digits of its text.
-template <class Riga>
-std::string nomeRiga(const ::testing::TestParamInfo<Riga>& info) {
+template <class riga>
+std::string nomeRiga(const ::testing::TestParamInfo<riga>& info) {
     std::string nome = std::to_string(info.index) + "_";
     for (char c : info.param.parola)
         if (std::isalnum(static_cast<unsigned char>(c)))
@@ -24,30 +24,30 @@ std::string nomeRiga(const ::testing::TestParamInfo<Riga>& info) {
 
 // --- convertiStipendio ---
 
-struct Stipendio {
+struct parolaStipendio {
     std::string parola;
     bool accettata;
     double valore;  // only for an accepted word
 };
 
-void PrintTo(const Stipendio& s, std::ostream* uscita) {
+void PrintTo(const parolaStipendio& s, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(s.parola);
 }
 
-Stipendio accetta(std::string parola, double valore) {
+parolaStipendio accetta(std::string parola, double valore) {
     return {std::move(parola), true, valore};
 }
 
-Stipendio rifiuta(std::string parola) {
+parolaStipendio rifiuta(std::string parola) {
     return {std::move(parola), false, 0};
 }
 
-class ConvertiStipendio : public ::testing::TestWithParam<Stipendio> {};
+class ConvertiStipendio : public ::testing::TestWithParam<parolaStipendio> {};
 
 // An accepted word gives exactly its value, sign of zero included; a
 // rejected one leaves the target as it was.
 TEST_P(ConvertiStipendio, AccettaSoloUnaParolaTuttaNumero) {
-    const Stipendio& caso = GetParam();
+    const parolaStipendio& caso = GetParam();
     const double prima = -4242.125;
     double stipendio = prima;
     const bool accettata = convertiStipendio(caso.parola, stipendio);
@@ -88,26 +88,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks and a NUL inside the word.
         rifiuta("1 2"), rifiuta(" 1"), rifiuta("1 "), rifiuta("1\n"), rifiuta("1\0"s),
         rifiuta("1\0" "5"s)),
-    nomeRiga<Stipendio>);
+    nomeRiga<parolaStipendio>);
 
 // --- scriviTesto ---
 
 // A name and how it shows under each rule for C1 controls.
-struct Testo {
+struct nomeMostrato {
     std::string parola;
     std::string utf8, byte, nessuno;
 };
 
-void PrintTo(const Testo& t, std::ostream* uscita) {
+void PrintTo(const nomeMostrato& t, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(t.parola);
 }
 
 // A name that shows the same under every rule.
-Testo ovunque(std::string parola, std::string mostrato) {
+nomeMostrato ovunque(std::string parola, std::string mostrato) {
     return {std::move(parola), mostrato, mostrato, mostrato};
 }
 
-class ScriviTesto : public ::testing::TestWithParam<Testo> {};
+class ScriviTesto : public ::testing::TestWithParam<nomeMostrato> {};
 
 // Under each rule, every code the screen could act on is escaped and all
 // else shows as it is.
@@ -150,38 +150,38 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 letters with a byte 0x80-0x9f: e with caron, A with macron,
         // the euro sign, an emoji. Only a screen of single bytes would act
         // on that byte.
-        Testo{"\xc4\x9b", "\xc4\x9b", "\xc4M-^[", "\xc4\x9b"},
-        Testo{"\xc4\x80", "\xc4\x80", "\xc4M-^@", "\xc4\x80"},
-        Testo{"\xe2\x82\xac", "\xe2\x82\xac", "\xe2M-^B\xac", "\xe2\x82\xac"},
-        Testo{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "\xf0M-^_M-^XM-^@", "\xf0\x9f\x98\x80"},
+        nomeMostrato{"\xc4\x9b", "\xc4\x9b", "\xc4M-^[", "\xc4\x9b"},
+        nomeMostrato{"\xc4\x80", "\xc4\x80", "\xc4M-^@", "\xc4\x80"},
+        nomeMostrato{"\xe2\x82\xac", "\xe2\x82\xac", "\xe2M-^B\xac", "\xe2\x82\xac"},
+        nomeMostrato{"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "\xf0M-^_M-^XM-^@", "\xf0\x9f\x98\x80"},
         // The characters U+0080-U+009F: U+009B is CSI, U+009D starts a
         // title.
-        Testo{"\xc2\x9b" "7m", "M-^[7m", "\xc2M-^[7m", "\xc2\x9b" "7m"},
-        Testo{"\xc2\x80\xc2\x9d\xc2\x9f", "M-^@M-^]M-^_", "\xc2M-^@\xc2M-^]\xc2M-^_",
+        nomeMostrato{"\xc2\x9b" "7m", "M-^[7m", "\xc2M-^[7m", "\xc2\x9b" "7m"},
+        nomeMostrato{"\xc2\x80\xc2\x9d\xc2\x9f", "M-^@M-^]M-^_", "\xc2M-^@\xc2M-^]\xc2M-^_",
               "\xc2\x80\xc2\x9d\xc2\x9f"},
         // Stray bytes 0x80-0x9f, alone and after a whole letter.
-        Testo{"\x9b" "7m", "M-^[7m", "M-^[7m", "\x9b" "7m"},
-        Testo{"\x80\x9f", "M-^@M-^_", "M-^@M-^_", "\x80\x9f"},
-        Testo{"\xc3\xa8\x9b", "\xc3\xa8M-^[", "\xc3\xa8M-^[", "\xc3\xa8\x9b"},
+        nomeMostrato{"\x9b" "7m", "M-^[7m", "M-^[7m", "\x9b" "7m"},
+        nomeMostrato{"\x80\x9f", "M-^@M-^_", "M-^@M-^_", "\x80\x9f"},
+        nomeMostrato{"\xc3\xa8\x9b", "\xc3\xa8M-^[", "\xc3\xa8M-^[", "\xc3\xa8\x9b"},
         // Sequences cut short: the lead byte shows as it is, a byte
         // 0x80-0x9f that would have followed it is a stray one.
-        Testo{"\xc4", "\xc4", "\xc4", "\xc4"},
-        Testo{"\xc2", "\xc2", "\xc2", "\xc2"},
-        Testo{"\xe2\x9b", "\xe2M-^[", "\xe2M-^[", "\xe2\x9b"},
-        Testo{"\xf0\x9f\x98" "a", "\xf0M-^_M-^Xa", "\xf0M-^_M-^Xa", "\xf0\x9f\x98" "a"},
-        Testo{"\xc4\x1b", "\xc4^[", "\xc4^[", "\xc4^["},
+        nomeMostrato{"\xc4", "\xc4", "\xc4", "\xc4"},
+        nomeMostrato{"\xc2", "\xc2", "\xc2", "\xc2"},
+        nomeMostrato{"\xe2\x9b", "\xe2M-^[", "\xe2M-^[", "\xe2\x9b"},
+        nomeMostrato{"\xf0\x9f\x98" "a", "\xf0M-^_M-^Xa", "\xf0M-^_M-^Xa", "\xf0\x9f\x98" "a"},
+        nomeMostrato{"\xc4\x1b", "\xc4^[", "\xc4^[", "\xc4^["},
         // Overlong forms, a surrogate, a code point beyond U+10FFFF: no
         // sequence, so their bytes 0x80-0x9f are stray ones.
-        Testo{"\xc0\x9b", "\xc0M-^[", "\xc0M-^[", "\xc0\x9b"},
-        Testo{"\xe0\x80\x9b", "\xe0M-^@M-^[", "\xe0M-^@M-^[", "\xe0\x80\x9b"},
-        Testo{"\xed\xa0\x80", "\xed\xa0M-^@", "\xed\xa0M-^@", "\xed\xa0\x80"},
-        Testo{"\xf4\x90\x80\x80", "\xf4M-^PM-^@M-^@", "\xf4M-^PM-^@M-^@", "\xf4\x90\x80\x80"},
+        nomeMostrato{"\xc0\x9b", "\xc0M-^[", "\xc0M-^[", "\xc0\x9b"},
+        nomeMostrato{"\xe0\x80\x9b", "\xe0M-^@M-^[", "\xe0M-^@M-^[", "\xe0\x80\x9b"},
+        nomeMostrato{"\xed\xa0\x80", "\xed\xa0M-^@", "\xed\xa0M-^@", "\xed\xa0\x80"},
+        nomeMostrato{"\xf4\x90\x80\x80", "\xf4M-^PM-^@M-^@", "\xf4M-^PM-^@M-^@", "\xf4\x90\x80\x80"},
         // Runs of plain bytes between control codes.
         ovunque("\x1b[31mRosso\x1b[0m", "^[[31mRosso^[[0m"),
         ovunque("\x1b\x1b", "^[^["),
         ovunque("a\0b\x07" "c\x7f"s, "a^@b^Gc^?"),
-        Testo{"\x1b" "Niccol\xc3\xb2\x07\xc2\x9b" "x\x9b", "^[Niccol\xc3\xb2^GM-^[xM-^[",
+        nomeMostrato{"\x1b" "Niccol\xc3\xb2\x07\xc2\x9b" "x\x9b", "^[Niccol\xc3\xb2^GM-^[xM-^[",
               "^[Niccol\xc3\xb2^G\xc2M-^[xM-^[", "^[Niccol\xc3\xb2^G\xc2\x9b" "x\x9b"}),
-    nomeRiga<Testo>);
+    nomeRiga<nomeMostrato>);
 
 }  // namespace

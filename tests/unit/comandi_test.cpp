@@ -100,12 +100,12 @@ std::vector<evento> tastoInFondo(const std::string& testo) {
 
 // ---------------------------------------------------------------- menu
 
-struct Scelta {
+struct tastoAlMenu {
     int quanti;  // inseriti when the menu is drawn
     int tasto;
 };
 
-class Menu : public Dialogo, public ::testing::WithParamInterface<Scelta> {};
+class Menu : public Dialogo, public ::testing::WithParamInterface<tastoAlMenu> {};
 
 // One clear before any text, the menu with the count, one key read after
 // the last text, and the key back as a char.
@@ -121,9 +121,9 @@ TEST_P(Menu, PulisceDisegnaELeggeUnTasto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasti, Menu,
-                         ::testing::Values(Scelta{0, '1'}, Scelta{12, '2'}, Scelta{1, '3'},
-                                           Scelta{0, 'e'}, Scelta{3, 'E'}, Scelta{100, ' '}),
-                         [](const ::testing::TestParamInfo<Scelta>& riga) {
+                         ::testing::Values(tastoAlMenu{0, '1'}, tastoAlMenu{12, '2'}, tastoAlMenu{1, '3'},
+                                           tastoAlMenu{0, 'e'}, tastoAlMenu{3, 'E'}, tastoAlMenu{100, ' '}),
+                         [](const ::testing::TestParamInfo<tastoAlMenu>& riga) {
                              return "inseriti" + std::to_string(riga.param.quanti) + "_tasto" +
                                     std::to_string(riga.param.tasto);
                          });
@@ -138,17 +138,17 @@ TEST_F(Dialogo, TastoSpecialeNonSceglieNulla) {
 
 // ---------------------------------------------------------------- aggiungi
 
-struct Inserimento {
+struct inserimento {
     std::string digitato;
     std::string nome, cognome;
     double stipendio;
 };
 
-void PrintTo(const Inserimento& i, std::ostream* uscita) {
+void PrintTo(const inserimento& i, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(i.digitato);
 }
 
-class Aggiungi : public Dialogo, public ::testing::WithParamInterface<Inserimento> {};
+class Aggiungi : public Dialogo, public ::testing::WithParamInterface<inserimento> {};
 
 // However the three fields are spread over lines, the prompts are the
 // same, the record holds what was typed, and no key is read.
@@ -170,16 +170,16 @@ TEST_P(Aggiungi, LeggeITreCampiECollegaIlRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Righe, Aggiungi,
     ::testing::Values(
-        Inserimento{"Mario\nRossi\n950\n", "Mario", "Rossi", 950},
-        Inserimento{"Mario Rossi 950\n", "Mario", "Rossi", 950},
-        Inserimento{"Mario Rossi\n950\n", "Mario", "Rossi", 950},
-        Inserimento{"\n\n  Mario\t\r\n\v\fRossi \n\n 12.5\r\n", "Mario", "Rossi", 12.5},
-        Inserimento{"Anna Bianchi -1.5e3\n", "Anna", "Bianchi", -1500},
+        inserimento{"Mario\nRossi\n950\n", "Mario", "Rossi", 950},
+        inserimento{"Mario Rossi 950\n", "Mario", "Rossi", 950},
+        inserimento{"Mario Rossi\n950\n", "Mario", "Rossi", 950},
+        inserimento{"\n\n  Mario\t\r\n\v\fRossi \n\n 12.5\r\n", "Mario", "Rossi", 12.5},
+        inserimento{"Anna Bianchi -1.5e3\n", "Anna", "Bianchi", -1500},
         // Ended by the end of input instead of a newline: still counts.
-        Inserimento{"Mario Rossi 100", "Mario", "Rossi", 100},
+        inserimento{"Mario Rossi 100", "Mario", "Rossi", 100},
         // Names are stored byte for byte: UTF-8, Latin-1, control bytes.
-        Inserimento{"Niccol\xc3\xb2 D\xe0rio 7\n", "Niccol\xc3\xb2", "D\xe0rio", 7},
-        Inserimento{"\x1b[31mRosso \x07\x7f\x01x\0y 7\n"s, "\x1b[31mRosso", "\x07\x7f\x01x\0y"s,
+        inserimento{"Niccol\xc3\xb2 D\xe0rio 7\n", "Niccol\xc3\xb2", "D\xe0rio", 7},
+        inserimento{"\x1b[31mRosso \x07\x7f\x01x\0y 7\n"s, "\x1b[31mRosso", "\x07\x7f\x01x\0y"s,
                     7}));
 
 // Text after a good salary stays in the stream: the next add reads it.
@@ -197,17 +197,17 @@ TEST_F(Dialogo, CioCheSegueLoStipendioVaAlProssimoInserimento) {
     EXPECT_EQ(inseriti, 2);
 }
 
-struct StipendioSbagliato {
+struct stipendioSbagliato {
     std::string digitato;  // a record whose salary is refused, then 950
     std::string rifiuti;   // what is written after the three prompts
 };
 
-void PrintTo(const StipendioSbagliato& s, std::ostream* uscita) {
+void PrintTo(const stipendioSbagliato& s, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(s.digitato);
 }
 
 class StipendioNonValido : public Dialogo,
-                           public ::testing::WithParamInterface<StipendioSbagliato> {};
+                           public ::testing::WithParamInterface<stipendioSbagliato> {};
 
 // The refusal and the salary prompt again; the refusal starts on a new
 // line when the word was typed on the surname's line, since no Enter was
@@ -240,26 +240,26 @@ INSTANTIATE_TEST_SUITE_P(
     Parole, StipendioNonValido,
     ::testing::Values(
         // Each field on a line of its own: the cursor is at a line's start.
-        StipendioSbagliato{"Mario\nRossi\nabc\n950\n", rifiuto()},
-        StipendioSbagliato{"Mario Rossi\n12abc\n\n  950\n", rifiuto()},
-        StipendioSbagliato{"Mario Rossi \t\nabc\n12,5 Luigi\n950\n", rifiuto() + rifiuto()},
+        stipendioSbagliato{"Mario\nRossi\nabc\n950\n", rifiuto()},
+        stipendioSbagliato{"Mario Rossi\n12abc\n\n  950\n", rifiuto()},
+        stipendioSbagliato{"Mario Rossi \t\nabc\n12,5 Luigi\n950\n", rifiuto() + rifiuto()},
         // The salary on the surname's line: the cursor is after its prompt.
-        StipendioSbagliato{"Mario Rossi 12,5\n950\n", rifiutoACapo()},
-        StipendioSbagliato{"Mario\nRossi 1.500,00 resto\n950\n", rifiutoACapo()},
-        StipendioSbagliato{"Mario Rossi \t 1e999 950\n950\n", rifiutoACapo()},
-        StipendioSbagliato{"Mario Rossi abc\n12,5 Luigi\n950\n", rifiutoACapo() + rifiuto()}));
+        stipendioSbagliato{"Mario Rossi 12,5\n950\n", rifiutoACapo()},
+        stipendioSbagliato{"Mario\nRossi 1.500,00 resto\n950\n", rifiutoACapo()},
+        stipendioSbagliato{"Mario Rossi \t 1e999 950\n950\n", rifiutoACapo()},
+        stipendioSbagliato{"Mario Rossi abc\n12,5 Luigi\n950\n", rifiutoACapo() + rifiuto()}));
 
-struct Annullato {
+struct annullato {
     std::string digitato;  // a record whose salary is refused, then the next line
     std::string mostrato;  // the refused word as the message shows it
 };
 
-void PrintTo(const Annullato& a, std::ostream* uscita) {
+void PrintTo(const annullato& a, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(a.digitato);
 }
 
 class StipendioNonValidoDaFile : public Dialogo,
-                                 public ::testing::WithParamInterface<Annullato> {};
+                                 public ::testing::WithParamInterface<annullato> {};
 
 // From a file or a pipe, where no one can answer, a word that is not a
 // number cancels the add: the rest of its line is dropped, the message
@@ -285,12 +285,12 @@ TEST_P(StipendioNonValidoDaFile, AnnullaLInserimentoEDiceQualeParola) {
 INSTANTIATE_TEST_SUITE_P(
     Parole, StipendioNonValidoDaFile,
     ::testing::Values(
-        Annullato{"Mario Rossi 12,5\nLuigi Verdi 7\n", "12,5"},
-        Annullato{"Mario Rossi abc 950 Anna\nLuigi Verdi 7\n", "abc"},
-        Annullato{"Mario\nRossi\n\n1e999\n\nLuigi\nVerdi\n7\n", "1e999"},
-        Annullato{"Mario Rossi 12abc\r\nLuigi Verdi 7\r\n", "12abc"},
+        annullato{"Mario Rossi 12,5\nLuigi Verdi 7\n", "12,5"},
+        annullato{"Mario Rossi abc 950 Anna\nLuigi Verdi 7\n", "abc"},
+        annullato{"Mario\nRossi\n\n1e999\n\nLuigi\nVerdi\n7\n", "1e999"},
+        annullato{"Mario Rossi 12abc\r\nLuigi Verdi 7\r\n", "12abc"},
         // Shown as names are: control codes escaped.
-        Annullato{"Mario Rossi \x1b[2J\xc2\x9b" "5\x7f\nLuigi Verdi 7\n", "^[[2JM-^[5^?"}));
+        annullato{"Mario Rossi \x1b[2J\xc2\x9b" "5\x7f\nLuigi Verdi 7\n", "^[[2JM-^[5^?"}));
 
 // A refused salary that is the last word of the file leaves the stream at
 // its end: that is cleared too, so a pipe that brings more is read again.
@@ -307,17 +307,17 @@ TEST_F(Dialogo, StipendioRifiutatoInFondoAlFile) {
     aggiungeLuigiVerdi();
 }
 
-struct Interrotto {
+struct interrotto {
     std::string digitato;
     std::string scritto;  // the prompts shown before the input ran out
 };
 
-void PrintTo(const Interrotto& i, std::ostream* uscita) {
+void PrintTo(const interrotto& i, std::ostream* uscita) {
     *uscita << ::testing::PrintToString(i.digitato);
 }
 
 class InputFinito : public Dialogo,
-                    public ::testing::WithParamInterface<std::tuple<Interrotto, bool>> {};
+                    public ::testing::WithParamInterface<std::tuple<interrotto, bool>> {};
 
 // When the input ends before a field, the add is dropped: the list and the
 // count stay as they were, and standard input works again for the next
@@ -345,12 +345,12 @@ TEST_P(InputFinito, AbbandonaLInserimento) {
 INSTANTIATE_TEST_SUITE_P(
     Campi, InputFinito,
     ::testing::Combine(
-        ::testing::Values(Interrotto{"", promptNome},
-                          Interrotto{" \n\t\n", promptNome},
-                          Interrotto{"Mario", promptNome + promptCognome},
-                          Interrotto{"Mario\n", promptNome + promptCognome},
-                          Interrotto{"Mario Rossi", tuttiIPrompt()},
-                          Interrotto{"Mario Rossi\n\n", tuttiIPrompt()}),
+        ::testing::Values(interrotto{"", promptNome},
+                          interrotto{" \n\t\n", promptNome},
+                          interrotto{"Mario", promptNome + promptCognome},
+                          interrotto{"Mario\n", promptNome + promptCognome},
+                          interrotto{"Mario Rossi", tuttiIPrompt()},
+                          interrotto{"Mario Rossi\n\n", tuttiIPrompt()}),
         ::testing::Bool()));
 
 // At a terminal, the input may end after a refused salary: the add is
@@ -378,7 +378,7 @@ TEST_F(Dialogo, DopoUnoStipendioInFondoAllInputSiPuoAggiungereAncora) {
     aggiungeLuigiVerdi();
 }
 
-struct SenzaMemoria {
+struct senzaMemoria {
     std::string nome;
     std::string digitato;  // a record that can't be made, then Luigi Verdi 7
     std::size_t soglia;    // allocations from this size up fail; 0: the record's own
@@ -386,18 +386,18 @@ struct SenzaMemoria {
     bool terminale;
 };
 
-void PrintTo(const SenzaMemoria& s, std::ostream* uscita) {
+void PrintTo(const senzaMemoria& s, std::ostream* uscita) {
     *uscita << s.nome;
 }
 
-class MemoriaEsaurita : public Dialogo, public ::testing::WithParamInterface<SenzaMemoria> {};
+class MemoriaEsaurita : public Dialogo, public ::testing::WithParamInterface<senzaMemoria> {};
 
 // When a word, or the record itself, does not fit in memory, the add is
 // cancelled: the rest of that line is dropped (nothing, when no field was
 // read yet), the user is told and a key awaited, every record stays, and
 // the next add reads the next line.
 TEST_P(MemoriaEsaurita, AnnullaLInserimentoEConservaLaLista) {
-    const SenzaMemoria& caso = GetParam();
+    const senzaMemoria& caso = GetParam();
     fingiIngresso(caso.terminale);
     nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
     digita(caso.digitato);
@@ -425,15 +425,15 @@ constexpr std::size_t soglia = 1 << 16;
 INSTANTIATE_TEST_SUITE_P(
     Campi, MemoriaEsaurita,
     ::testing::Values(
-        SenzaMemoria{"nome", parolaEnorme + " Rossi 5 resto\nLuigi Verdi 7\n", soglia, promptNome,
+        senzaMemoria{"nome", parolaEnorme + " Rossi 5 resto\nLuigi Verdi 7\n", soglia, promptNome,
                      true},
-        SenzaMemoria{"cognome_da_un_file", "Mario " + parolaEnorme + " 5\nLuigi Verdi 7\n", soglia,
+        senzaMemoria{"cognome_da_un_file", "Mario " + parolaEnorme + " 5\nLuigi Verdi 7\n", soglia,
                      promptNome + promptCognome, false},
-        SenzaMemoria{"stipendio", "Mario Rossi\n" + numeroEnorme + " 5\nLuigi Verdi 7\n", soglia,
+        senzaMemoria{"stipendio", "Mario Rossi\n" + numeroEnorme + " 5\nLuigi Verdi 7\n", soglia,
                      tuttiIPrompt(), true},
-        SenzaMemoria{"record", "Luigi Verdi 7\n", 0, "", true},
-        SenzaMemoria{"record_da_un_file", "Luigi Verdi 7\n", 0, "", false}),
-    [](const ::testing::TestParamInfo<SenzaMemoria>& riga) { return riga.param.nome; });
+        senzaMemoria{"record", "Luigi Verdi 7\n", 0, "", true},
+        senzaMemoria{"record_da_un_file", "Luigi Verdi 7\n", 0, "", false}),
+    [](const ::testing::TestParamInfo<senzaMemoria>& riga) { return riga.param.nome; });
 
 // ---------------------------------------------------------------- visualizza
 
@@ -507,16 +507,16 @@ TEST_F(Dialogo, VisualizzaSecondoLeRegoleDelloSchermo) {
     }
 }
 
-struct Formato {
+struct formato {
     double stipendio;
     std::string testo;
 };
 
-void PrintTo(const Formato& f, std::ostream* uscita) {
+void PrintTo(const formato& f, std::ostream* uscita) {
     *uscita << f.stipendio;
 }
 
-class FormatoStipendio : public Dialogo, public ::testing::WithParamInterface<Formato> {};
+class FormatoStipendio : public Dialogo, public ::testing::WithParamInterface<formato> {};
 
 // The salary in the stream's default format: six significant digits,
 // exponent form below 1e-4 and from 1e6.
@@ -529,10 +529,10 @@ TEST_P(FormatoStipendio, MostraLoStipendioNelFormatoPredefinito) {
 
 INSTANTIATE_TEST_SUITE_P(
     Valori, FormatoStipendio,
-    ::testing::Values(Formato{950, "950"}, Formato{12.5, "12.5"}, Formato{12.3456789, "12.3457"},
-                      Formato{1e6, "1e+06"}, Formato{123456, "123456"},
-                      Formato{1234567, "1.23457e+06"}, Formato{0.0001, "0.0001"},
-                      Formato{0.00001, "1e-05"}, Formato{-3, "-3"}, Formato{0, "0"}));
+    ::testing::Values(formato{950, "950"}, formato{12.5, "12.5"}, formato{12.3456789, "12.3457"},
+                      formato{1e6, "1e+06"}, formato{123456, "123456"},
+                      formato{1234567, "1.23457e+06"}, formato{0.0001, "0.0001"},
+                      formato{0.00001, "1e-05"}, formato{-3, "-3"}, formato{0, "0"}));
 
 // ---------------------------------------------------------------- eliminaUltimo
 
