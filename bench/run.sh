@@ -16,7 +16,7 @@ prova=0
 if [[ "${1:-}" == "--smoke" ]]; then
   prova=1
 elif [[ $# -gt 0 ]]; then
-  echo "uso: bench/run.sh [--smoke]" >&2
+  echo "usage: bench/run.sh [--smoke]" >&2
   exit 2
 fi
 

@@ -7,7 +7,7 @@
 int main() {
     std::ios::sync_with_stdio(false);
     apriConsole();
-    std::cout << "pronto\n";
+    std::cout << "ready\n";
     int codice;
     do {
         codice = leggiTasto();

@@ -9,7 +9,7 @@
 
 speciale=256
 avvia "$1"
-mostrato=pronto$'\n'
+mostrato=ready$'\n'
 attendiSchermo "the probe is ready" "$mostrato"
 
 # Each key, then the codes shown so far; every key gives exactly one code.
