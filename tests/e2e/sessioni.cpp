@@ -36,28 +36,28 @@ passo azione(std::string descrizione, std::function<void(terminale&)> fai) {
 }  // namespace
 
 passo digita(const std::string& testo) {
-    return azione("digita " + leggibile(testo), [testo](terminale& t) { t.digita(testo); });
+    return azione("type " + leggibile(testo), [testo](terminale& t) { t.digita(testo); });
 }
 
 passo riga(const std::string& testo) {
-    return azione("riga " + leggibile(testo), [testo](terminale& t) {
+    return azione("type " + leggibile(testo) + ", Enter", [testo](terminale& t) {
         t.digita(testo);
         t.premi("Enter");
     });
 }
 
 passo premi(const std::string& tasto) {
-    return azione("premi " + tasto, [tasto](terminale& t) { t.premi(tasto); });
+    return azione("press " + tasto, [tasto](terminale& t) { t.premi(tasto); });
 }
 
 passo schermo(const std::string& testo, const std::string& dopo) {
-    return {dopo.empty() ? "schermo" : "schermo, the cursor before " + leggibile(dopo),
+    return {dopo.empty() ? "the screen" : "the screen, the cursor before " + leggibile(dopo),
             [testo, dopo](terminale& t) { return t.aspettaSchermo(testo, dopo); }};
 }
 
 passo storia(const std::string& riga) {
     const std::string voluta = sulPannello(riga).righe.front();
-    return {"storia " + leggibile(riga), [voluta](terminale& t) {
+    return {"a line of the scrollback " + leggibile(riga), [voluta](terminale& t) {
                 if (aspetta(5000, [&] {
                         for (const auto& vista : t.storia())
                             if (vista == voluta)
@@ -70,30 +70,30 @@ passo storia(const std::string& riga) {
 }
 
 passo esce(int stato) {
-    return {"esce " + std::to_string(stato), [stato](terminale& t) { return t.finitoCon(stato); }};
+    return {"the program ends with " + std::to_string(stato), [stato](terminale& t) { return t.finitoCon(stato); }};
 }
 
 passo fine(int stato) {
-    return {"fine " + std::to_string(stato), [stato](terminale& t) { return t.scomparsoCon(stato); }};
+    return {"the program is gone, with " + std::to_string(stato), [stato](terminale& t) { return t.scomparsoCon(stato); }};
 }
 
 passo riaggancia() {
-    return azione("riaggancia", [](terminale& t) {
+    return azione("close the window", [](terminale& t) {
         t.pid();
         t.chiudiFinestra();
     });
 }
 
 passo segnale(int numero) {
-    return azione("segnale " + std::to_string(numero), [numero](terminale& t) { t.segnala(numero); });
+    return azione("signal " + std::to_string(numero), [numero](terminale& t) { t.segnala(numero); });
 }
 
 passo tubo(const std::string& dati) {
-    return azione("tubo " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
+    return azione("write to the pipe " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
 }
 
 passo chiudiTubo() {
-    return azione("chiudiTubo", [](terminale& t) { t.chiudiTubo(); });
+    return azione("close the pipe", [](terminale& t) { t.chiudiTubo(); });
 }
 
 std::vector<passo> poi(const std::vector<std::vector<passo>>& parti) {

@@ -75,9 +75,6 @@ public:
     // became of the terminal.
     testing::AssertionResult scomparsoCon(int atteso);
 
-    // The program's exit status, once the recording shell has it; nothing
-    // if it does not come in time.
-    std::optional<int> aspettaStato();
     // The terminal settings (stty -g) just before the program.
     std::string sttyPrima() const;
     // The settings of the pane's terminal now, read from outside.
@@ -113,6 +110,9 @@ protected:
     const cartellaTemporanea& cartella() const { return cartella_; }
 
 private:
+    // The program's exit status, once the recording shell has it; nothing
+    // if it does not come in time.
+    std::optional<int> aspettaStato();
     std::string tmux(const std::vector<std::string>& argomenti);
     std::string percorsoTty();
     bool leggiPid();

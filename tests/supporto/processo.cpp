@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -236,23 +237,10 @@ bool processo::finito(int& stato) {
     return true;
 }
 
-int eseguiComando(const avvio& a, std::string* letto, std::chrono::milliseconds limite) {
-    avvio senza = a;
-    senza.conTerminale = false;
-    try {
-        processo comando(senza);
-        std::string dati;
-        if (comando.tubo() >= 0 &&
-            !leggiTutto(comando.tubo(), dati, std::chrono::steady_clock::now() + limite))
-            comando.uccidi();
-        if (letto != nullptr)
-            *letto = dati;
-        return comando.attendi();
-    } catch (const std::runtime_error&) {
-        return -1;
-    }
-}
+namespace {
 
+// Reads a descriptor to its end, waiting for one that does not block, but
+// not past scadenza; false when the deadline came first.
 bool leggiTutto(int fd, std::string& dati, std::chrono::steady_clock::time_point scadenza) {
     char blocco[65536];
     for (;;) {
@@ -273,6 +261,33 @@ bool leggiTutto(int fd, std::string& dati, std::chrono::steady_clock::time_point
             return false;
         pollfd attesa = {fd, POLLIN, 0};
         poll(&attesa, 1, static_cast<int>(std::min<long long>(resto.count(), 1000)));
+    }
+}
+
+}  // namespace
+
+int eseguiComando(const avvio& a, std::string* letto, std::chrono::milliseconds limite) {
+    avvio senza = a;
+    senza.conTerminale = false;
+    const auto scadenza = std::chrono::steady_clock::now() + limite;
+    try {
+        processo comando(senza);
+        std::string dati;
+        if (comando.tubo() >= 0 && !leggiTutto(comando.tubo(), dati, scadenza))
+            comando.uccidi();
+        if (letto != nullptr)
+            *letto = dati;
+        int stato = -1;
+        while (!comando.finito(stato)) {
+            if (std::chrono::steady_clock::now() > scadenza) {
+                comando.uccidi();
+                return comando.attendi();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return stato;
+    } catch (const std::runtime_error&) {
+        return -1;
     }
 }
 

@@ -89,10 +89,6 @@ private:
 int eseguiComando(const avvio& a, std::string* letto = nullptr,
                   std::chrono::milliseconds limite = std::chrono::seconds(30));
 
-// Reads a descriptor to its end, waiting for one that does not block, but
-// not past scadenza; false when the deadline came first.
-bool leggiTutto(int fd, std::string& dati, std::chrono::steady_clock::time_point scadenza);
-
 // Reads a whole file; nothing when it cannot be read (a file in /proc
 // vanishes with its process).
 std::optional<std::string> leggiSeEsiste(const std::string& percorso);
