@@ -20,8 +20,9 @@ namespace e2e {
 
 namespace {
 
-// The session's name on its private server.
-const std::string sessione = "v";
+// The name by which tmux commands find the only pane (-t): that of its
+// tmux session, the only one on the private server.
+const std::string pannello = "v";
 
 // Drops the line ends at the end of a text.
 std::string senzaACapo(std::string testo) {
@@ -122,24 +123,20 @@ terminale::~terminale() {
 // that stays, with its last screen, when its command ends.
 void terminale::avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente) {
     socket_ = cartella_.file("tmux.sock");
-    avvio a;
-    a.comando = {"tmux", "-f", "/dev/null", "-S", socket_,
-                 "set-option", "-g", "status", "off", ";",
-                 "set-option", "-g", "history-limit", "20000", ";",
-                 "set-option", "-wg", "remain-on-exit", "on", ";",
-                 "set-option", "-wg", "remain-on-exit-format", "", ";",
-                 "new-session", "-d", "-s", sessione,
-                 "-x", std::to_string(testi::larghezzaSchermo),
-                 "-y", std::to_string(testi::altezzaSchermo), "-c", cartella_.percorso()};
+    std::vector<std::string> argomenti = {
+        "set-option", "-g", "status", "off", ";",
+        "set-option", "-g", "history-limit", "20000", ";",
+        "set-option", "-wg", "remain-on-exit", "on", ";",
+        "set-option", "-wg", "remain-on-exit-format", "", ";",
+        "new-session", "-d", "-s", pannello, "-x", std::to_string(testi::larghezzaSchermo),
+        "-y", std::to_string(testi::altezzaSchermo), "-c", cartella_.percorso()};
     for (const auto& voce : ambiente)
-        a.comando.insert(a.comando.end(), {"-e", voce});
-    a.comando.push_back("--");
-    a.comando.insert(a.comando.end(), comando.begin(), comando.end());
-    a.ambiente = ambienteProgramma(cartella_);
-    a.soloAmbiente = true;
+        argomenti.insert(argomenti.end(), {"-e", voce});
+    argomenti.push_back("--");
+    argomenti.insert(argomenti.end(), comando.begin(), comando.end());
+    avvio a = comandoTmux(argomenti);
     // Into a file, not a pipe: the server it leaves behind must hold
     // nothing of ours open.
-    a.ingresso = flusso::diFile("/dev/null");
     a.uscita = a.errori = flusso::diFile(cartella_.file("tmux-avvio.txt"));
     const int stato = eseguiComando(a, nullptr, tempo(10000));
     if (stato != 0)
@@ -147,14 +144,22 @@ void terminale::avvia(const std::vector<std::string>& comando, const std::vector
                       << "): " << leggiFile(cartella_.file("tmux-avvio.txt"));
 }
 
-// Runs one tmux command against our server and returns what it printed.
-std::string terminale::tmux(const std::vector<std::string>& argomenti) {
+// A tmux command against our server, with no configuration file, in the
+// program's environment (the server passes it on to the pane), and
+// nothing on its standard input.
+avvio terminale::comandoTmux(const std::vector<std::string>& argomenti) const {
     avvio a;
     a.comando = {"tmux", "-f", "/dev/null", "-S", socket_};
     a.comando.insert(a.comando.end(), argomenti.begin(), argomenti.end());
     a.ambiente = ambienteProgramma(cartella_);
     a.soloAmbiente = true;
     a.ingresso = flusso::diFile("/dev/null");
+    return a;
+}
+
+// Runs one tmux command against our server and returns what it printed.
+std::string terminale::tmux(const std::vector<std::string>& argomenti) {
+    avvio a = comandoTmux(argomenti);
     a.uscita = a.errori = flusso::diTubo();
     std::string uscita;
     eseguiComando(a, &uscita, tempo(10000));
@@ -162,11 +167,11 @@ std::string terminale::tmux(const std::vector<std::string>& argomenti) {
 }
 
 void terminale::digita(const std::string& testo) {
-    invia({"send-keys", "-t", sessione, "-l", "--", testo}, false);
+    invia({"send-keys", "-t", pannello, "-l", "--", testo}, false);
 }
 
 void terminale::premi(const std::string& tasto) {
-    invia({"send-keys", "-t", sessione, tasto}, true);
+    invia({"send-keys", "-t", pannello, tasto}, true);
 }
 
 // Sends keys once the terminal's reader is ready for them. tmux delivers
@@ -191,8 +196,8 @@ void terminale::invia(const std::vector<std::string>& comando, bool tastoConNome
 // One tmux call for both, so that they are of the same moment: the
 // cursor's line first, then the screen's.
 schermata terminale::istantanea() {
-    std::istringstream testo(tmux({"display-message", "-p", "-t", sessione, "#{cursor_x} #{cursor_y}",
-                                   ";", "capture-pane", "-p", "-N", "-t", sessione}));
+    std::istringstream testo(tmux({"display-message", "-p", "-t", pannello, "#{cursor_x} #{cursor_y}",
+                                   ";", "capture-pane", "-p", "-N", "-t", pannello}));
     schermata vista{{}, {-1, -1}};
     std::string riga;
     if (std::getline(testo, riga))
@@ -203,7 +208,7 @@ schermata terminale::istantanea() {
 }
 
 std::vector<std::string> terminale::storia() {
-    return inRighe(tmux({"capture-pane", "-p", "-N", "-t", sessione, "-S", "-"}));
+    return inRighe(tmux({"capture-pane", "-p", "-N", "-t", pannello, "-S", "-"}));
 }
 
 // A match counts only when the program has taken all that was typed and
@@ -284,7 +289,7 @@ std::string terminale::stty() {
 // The pane's terminal device, asked of tmux once.
 std::string terminale::percorsoTty() {
     if (tty_.empty())
-        tty_ = senzaACapo(tmux({"display-message", "-p", "-t", sessione, "#{pane_tty}"}));
+        tty_ = senzaACapo(tmux({"display-message", "-p", "-t", pannello, "#{pane_tty}"}));
     return tty_;
 }
 
@@ -346,7 +351,7 @@ void terminale::chiudiTubo() {
 }
 
 void terminale::chiudiFinestra() {
-    tmux({"kill-pane", "-t", sessione});
+    tmux({"kill-pane", "-t", pannello});
 }
 
 }  // namespace e2e

@@ -35,7 +35,7 @@ struct opzioni {
     std::string preambolo;
 };
 
-// One tmux session with the program in its only pane.
+// A private tmux server with the program in its only pane.
 class terminale {
 public:
     // Runs the program in the pane, through a small shell that records the
@@ -113,6 +113,7 @@ private:
     // The program's exit status, once the recording shell has it; nothing
     // if it does not come in time.
     std::optional<int> aspettaStato();
+    avvio comandoTmux(const std::vector<std::string>& argomenti) const;
     std::string tmux(const std::vector<std::string>& argomenti);
     std::string percorsoTty();
     bool leggiPid();
