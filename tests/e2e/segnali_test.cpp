@@ -30,6 +30,11 @@ std::vector<sessione> sessioni() {
         {"sighup_in_attesa_di_un_tasto",
          {premi("2"), schermo(menu(0) + elenco({})), segnale(SIGHUP), esce(128 + SIGHUP)}},
         {"sigterm_al_menu", {schermo(menu(0)), segnale(SIGTERM), esce(128 + SIGTERM)}},
+        // Stopped and continued from outside: the wait goes on in key mode,
+        // so the key is taken at once, unechoed.
+        {"sigstop_poi_sigcont_al_menu",
+         {schermo(menu(0)), segnale(SIGSTOP), segnale(SIGCONT), premi("4"), schermo(menu(0)), premi("e"),
+          esce(1)}},
 
         // Closing the terminal ends the program: its next read finds no
         // terminal, and it ends with 2. (The recording shell survives the
