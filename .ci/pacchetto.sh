@@ -50,10 +50,12 @@ controllaPagina() {
 # Checks that the vembro given starts and, with no terminal to read keys
 # from, says so and exits with status 2.
 controllaSenzaTerminale() {
-    local stato=0 errori
-    errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null; echo .) || stato=$?
-    [ "$stato" = 2 ] && [ "${errori%.}" = "$nessunTerminale" ] ||
-        fallito "$1 with no terminal: status $stato, said: ${errori%.}"
+    local errori stato
+    errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null; echo "/$?")
+    stato=${errori##*/}
+    errori=${errori%/*}
+    [ "$stato" = 2 ] && [ "$errori" = "$nessunTerminale" ] ||
+        fallito "$1 with no terminal: status $stato, said: $errori"
 }
 
 cmake --workflow --preset app
@@ -130,8 +132,7 @@ controllaSenzaTerminale vembro
     premi x
     attendiSchermo "menu after the listing" "$menu1"
     premi e
-    stato=$(attendiFine)
-    [ "$stato" = 1 ] || fallisce "exit status: wanted 1, got $stato"
+    attendiStato 1
     riuscito
 ) || fallito "the installed vembro in tmux"
 

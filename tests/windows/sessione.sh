@@ -63,8 +63,7 @@ premi Space
 # e ends the run with status 1 and leaves the last menu on the screen.
 attendiSchermo "menu before the exit" "$menu1"
 premi e
-stato=$(attendiFine)
-[ "$stato" = 1 ] || fallisce "exit status: wanted 1, got $stato"
+attendiStato 1
 attendiSchermo "the last menu stays after the exit" "$menu1"
 
 riuscito

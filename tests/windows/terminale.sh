@@ -145,3 +145,11 @@ attendiFine() {
     done
     echo "still running"
 }
+
+# Waits until the program has ended, and fails unless it ended with the
+# status given.
+attendiStato() {
+    local stato
+    stato=$(attendiFine)
+    [ "$stato" = "$1" ] || fallisce "exit status: wanted $1, got $stato"
+}
