@@ -44,9 +44,8 @@ void decodificaTasti::byte(unsigned char c) {
             stato_ = fase::csi;
         } else if (c == 'O') {
             stato_ = fase::ss3;
-        } else if (seguitiDa(c) > 0) {  // Alt with a letter of several bytes
-            stato_ = fase::utf8;
-            mancanti_ = seguitiDa(c);
+        } else if (seguitiDa(c) > 0) {  // Alt with a letter of several bytes:
+            inizia(c);                  // the letter ends the key
         } else {                        // Alt with a key
             chiudi(tastoSpeciale);
         }
