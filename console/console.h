@@ -6,7 +6,13 @@
 // the console delivers it as one key that matches no menu choice.
 constexpr int tastoSpeciale = 0x100;
 
-// Opens the keyboard; ends the program when there is no terminal.
+// Opens the console for the whole run, or ends the program when there is
+// no terminal. It puts the terminal in key mode, to be given back at every
+// way out (exit, a signal that ends or stops the program); installs the
+// handlers for those signals, for the continue after a stop and for a new
+// window size; and gives std::cout and std::cin buffers of its own, which
+// live until the process ends: standard output goes out whole at each
+// wait, and fields typed at the terminal are edited with a line editor.
 void apriConsole();
 
 // Empties the screen and puts the cursor at its top-left corner.
@@ -16,8 +22,8 @@ void pulisciSchermo();
 // Ends the program when the terminal is gone.
 int leggiTasto();
 
-// True when standard input is a terminal: the fields are typed by a person
-// who sees each prompt and can be asked again.
+// True when standard input is a terminal (any terminal): the fields are
+// typed by a person who sees each prompt and can be asked again.
 bool ingressoDaTerminale();
 
 // Which bytes from 0x80 up the screen may act on as C1 control codes, so

@@ -5,10 +5,16 @@
 // standard input leaves the menu working. From the moment the console is
 // opened, the terminal rests in key mode: no line editing, no echo, no
 // flow control, one byte at a time. The user's own settings come back when
-// the program ends, however it ends: at exit, and in the handler of every
-// signal that ends or stops it. Fields typed at the terminal are read with
-// GNU Readline, one line at a time and one byte at a time, so whatever is
-// typed after a line's Enter stays in the terminal for the next key.
+// the program ends or stops, however it does, but only while the terminal
+// is ours: never while another job of the shell has it.
+//
+// The program waits in one place, aspetta, for the terminal (or standard
+// input) and for the events that signal handlers report through a pipe:
+// a continue after a stop and a change of the window's size. There the
+// screen is drawn again. Fields typed at the terminal are read with GNU
+// Readline through its callback interface, fed one byte at a time from
+// that same wait, so that whatever is typed after a line's Enter stays for
+// the next key.
 #include "console.h"
 
 #include <cerrno>
@@ -17,14 +23,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,13 +50,32 @@ namespace {
 // milliseconds; an Esc with nothing behind it by then is a key of its own.
 constexpr int attesaSeguito = 50;
 
-// ---- Terminal modes ----
+// How many lines typed at the fields Up and Down can recall.
+constexpr int righeRicordate = 500;
 
-int tty = -1;                        // the terminal, open for the whole run
-termios modoUtente;                  // the user's settings
-termios modoTasto;                   // ours, derived from them
-volatile sig_atomic_t aperta = 0;    // 1 while modoTasto may be in force
-volatile sig_atomic_t daRidisegnare = 0;  // 1 after a stop, until the screen is drawn again
+class registroSchermo;
+
+// ---- The console's state ----
+// Everything the console keeps for the run. The members that signal
+// handlers read or set are of sig_atomic_t or are set before any handler
+// is installed.
+
+int tty = -1;                  // the terminal, for keys and settings; reads never block
+int ttyScrittura = -1;         // the terminal again, for the clear and readline's echo
+termios modoUtente;            // the user's settings
+termios modoTasto;             // ours, derived from them
+volatile sig_atomic_t aperta = 0;          // 1 while modoTasto may be in force
+volatile sig_atomic_t ripreso = 0;         // continued after a stop: draw the screen again
+volatile sig_atomic_t ridimensionato = 0;  // the window changed size
+int avvisi[2] = {-1, -1};      // the pipe on which handlers report those two
+
+bool uscitaSulloSchermo = false;  // standard output is the terminal
+std::string cancella;             // the terminal's clear, with its padding
+registroSchermo* registro = nullptr;
+decodificaTasti tasti;
+bool inCampo = false;             // readline is editing a field
+
+// ---- Terminal modes ----
 
 // Puts settings in force at once: TCSANOW keeps the keys typed ahead.
 void applica(const termios& modo) {
@@ -70,22 +99,13 @@ bool stessoModo(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Gives the user's settings back for good.
-void ripristina() {
-    if (!aperta)
-        return;
-    aperta = 0;
-    applica(modoUtente);
+// True when the terminal is ours to set: our process group is in the
+// foreground, or no group is (the shell that ran us has gone). While
+// another job has it, its settings are that job's.
+bool terminaleNostro() {
+    const pid_t primoPiano = tcgetpgrp(tty);
+    return primoPiano == getpgrp() || primoPiano <= 0;
 }
-
-// ---- Signals ----
-// The handlers touch only the terminal's settings and flags of sig_atomic_t;
-// every call they make is safe in a handler.
-
-// The signals whose default action ends the process.
-constexpr int segnaliFinali[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 
 // The set that holds one signal alone, to block or unblock it.
 sigset_t soltanto(int segnale) {
@@ -95,12 +115,22 @@ sigset_t soltanto(int segnale) {
     return insieme;
 }
 
-// Gives the user's settings back from a handler. A shell that ran us from
-// a script may have stopped or died first and taken the terminal back;
-// with SIGTTOU blocked the change still goes through, instead of stopping
-// us with the terminal left in key mode.
-void ripristinaDaGestore() {
-    if (!aperta)
+// True when the settings in force are still our key mode: nobody has put
+// settings of their own since.
+bool ancoraInModoTasto() {
+    termios ora;
+    return tcgetattr(tty, &ora) == 0 && stessoModo(ora, modoTasto);
+}
+
+// Gives the user's settings back, when the terminal is ours; safe in a
+// handler. The shell may have taken the terminal back first, when the
+// shell of a script that ran us stopped or died before us: then the
+// settings go back only if that shell left our key mode in force, since
+// one that puts settings of its own (its line editor's) must keep them.
+// With SIGTTOU blocked the change goes through from the background too,
+// instead of stopping us with the terminal left in key mode.
+void restituisciTerminale() {
+    if (!aperta || !(terminaleNostro() || ancoraInModoTasto()))
         return;
     const sigset_t soloTtou = soltanto(SIGTTOU);
     sigset_t prima;
@@ -109,21 +139,17 @@ void ripristinaDaGestore() {
     sigprocmask(SIG_SETMASK, &prima, nullptr);
 }
 
-// Back in the foreground after a stop: the settings found now are the
-// user's (the shell may have changed them, or put its own back), unless
-// they are still ours; key mode is derived from them again, and the screen,
-// where the shell has written meanwhile, is to be drawn again. In the
-// background the terminal is not ours to set.
-void riprendiTerminale() {
-    termios ora;
-    if (!aperta || tcgetpgrp(tty) != getpgrp() || tcgetattr(tty, &ora) != 0)
-        return;
-    if (!stessoModo(ora, modoTasto)) {
-        modoUtente = ora;
-        preparaModoTasto();
-        applica(modoTasto);
-    }
-    daRidisegnare = 1;
+// ---- Signals ----
+// The handlers touch only the terminal's settings, flags of sig_atomic_t
+// and the pipe; every call they make is safe in a handler.
+
+// Tells the wait that something happened. The pipe never blocks; when it
+// is full, a byte is already there to wake the wait.
+void avvisa(volatile sig_atomic_t& evento) {
+    evento = 1;
+    const char uno = 1;
+    const ssize_t scritto = write(avvisi[1], &uno, 1);
+    static_cast<void>(scritto);
 }
 
 // A signal that ends the program: give the terminal back, then let the
@@ -131,18 +157,18 @@ void riprendiTerminale() {
 // dump are what they would have been. The signal is blocked while we are
 // here, so it acts as soon as the handler returns.
 extern "C" void suSegnaleFinale(int segnale) {
-    ripristinaDaGestore();
+    restituisciTerminale();
     signal(segnale, SIG_DFL);
     raise(segnale);
 }
 
 struct sigaction suTstp;  // our Ctrl+Z handler, to arm it again after the stop
 
-// Ctrl+Z: give the terminal back and stop. After fg, take up key mode
-// again from the settings the shell hands back.
+// Ctrl+Z: give the terminal back and stop. Once continued, the wait takes
+// up key mode again and draws the screen.
 extern "C" void suSospensione(int) {
     const int errnoSalvato = errno;
-    ripristinaDaGestore();
+    restituisciTerminale();
 
     const sigset_t soloTstp = soltanto(SIGTSTP);
     signal(SIGTSTP, SIG_DFL);
@@ -151,135 +177,174 @@ extern "C" void suSospensione(int) {
     sigprocmask(SIG_BLOCK, &soloTstp, nullptr);
     sigaction(SIGTSTP, &suTstp, nullptr);
 
-    riprendiTerminale();
+    avvisa(ripreso);
     errno = errnoSalvato;
 }
 
-// SIGCONT after a stop that could not be caught (SIGSTOP): the shell may
-// have put line mode back meanwhile.
+// SIGCONT, also after a stop that could not be caught (SIGSTOP).
 extern "C" void suContinua(int) {
     const int errnoSalvato = errno;
-    riprendiTerminale();
+    avvisa(ripreso);
     errno = errnoSalvato;
+}
+
+extern "C" void suRidimensiona(int) {
+    const int errnoSalvato = errno;
+    avvisa(ridimensionato);
+    errno = errnoSalvato;
+}
+
+// True for the signals whose default action ends the process and that
+// can be caught: all but those that stop, continue or are ignored.
+bool finale(int segnale) {
+    switch (segnale) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGWINCH:
+    case SIGURG:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // Installs a handler, unless whoever started us chose to ignore the
-// signal. With riavvia, a read that the signal interrupts carries on by
-// itself; without, it fails with EINTR, so that the reader can draw the
-// screen again after a stop.
-struct sigaction gestisci(int segnale, void (*gestore)(int), bool riavvia) {
+// signal. No call is restarted after it: a wait or a write that a stop
+// interrupts returns, so that the screen can be drawn again at once.
+struct sigaction gestisci(int segnale, void (*gestore)(int)) {
     struct sigaction azione {};
-    sigaction(segnale, nullptr, &azione);
-    if (azione.sa_handler == SIG_IGN)
+    if (sigaction(segnale, nullptr, &azione) != 0 || azione.sa_handler == SIG_IGN)
         return azione;
     azione = {};
     azione.sa_handler = gestore;
     sigemptyset(&azione.sa_mask);
-    azione.sa_flags = riavvia ? SA_RESTART : 0;
+    azione.sa_flags = 0;
     sigaction(segnale, &azione, nullptr);
     return azione;
 }
 
+// Every signal from 1 up, the real-time ones included; those the system
+// keeps for itself refuse the handler, and stay as they are.
 void installaGestori() {
-    for (int segnale : segnaliFinali)
-        gestisci(segnale, suSegnaleFinale, true);
-    suTstp = gestisci(SIGTSTP, suSospensione, false);
-    gestisci(SIGCONT, suContinua, false);
+    for (int segnale = 1; segnale < NSIG; ++segnale)
+        if (finale(segnale))
+            gestisci(segnale, suSegnaleFinale);
+    suTstp = gestisci(SIGTSTP, suSospensione);
+    gestisci(SIGCONT, suContinua);
+    gestisci(SIGWINCH, suRidimensiona);
 }
 
-// ---- Reading and writing the terminal ----
-
-enum class lettura { byte, ripresa, fine };
-
-// Reads one byte from the terminal, again when a signal interrupts. Says
-// ripresa when the program was stopped and continued meanwhile, and fine
-// at end of file (a hang-up) or on an error that won't pass.
-lettura leggiByte(unsigned char& byte) {
-    for (;;) {
-        const ssize_t letti = read(tty, &byte, 1);
-        if (letti == 1)
-            return lettura::byte;
-        if (letti < 0 && errno == EINTR) {
-            if (daRidisegnare) {
-                daRidisegnare = 0;
-                return lettura::ripresa;
-            }
-            continue;
-        }
-        return lettura::fine;
+// The pipe on which the handlers report: neither end blocks, neither
+// passes to another program.
+void apriAvvisi() {
+    if (pipe(avvisi) != 0)
+        nessunTerminale();
+    for (int fd : avvisi) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
 }
 
-// True when another byte is there, or arrives within attesaSeguito.
-bool arrivaAltro() {
-    pollfd attesa{tty, POLLIN, 0};
-    for (;;) {
-        const int pronti = poll(&attesa, 1, attesaSeguito);
-        if (pronti < 0 && errno == EINTR)
-            continue;
-        return pronti > 0;
-    }
-}
+// ---- Writing ----
 
-// Writes all of a buffer to a descriptor, again when a signal interrupts;
-// false when it can't.
-bool scriviTutto(int fd, const char* dati, size_t quanti) {
+// How a write ended.
+enum class scrittura { fatta, ridisegnato };
+
+bool gestisciEventi();
+
+// Writes all of a buffer to a descriptor. A signal that interrupts it is
+// seen to at once: after a stop the screen is drawn again whole, and the
+// rest of the buffer, which that drawing held, is not written. When the
+// descriptor can't take more for now, it waits until it can; when it
+// can't take it at all (a full disk, a terminal gone), the rest is
+// dropped, and the next write tries again afresh.
+scrittura scriviTutto(int fd, const char* dati, size_t quanti) {
     while (quanti > 0) {
         const ssize_t scritti = write(fd, dati, quanti);
-        if (scritti < 0 && errno == EINTR)
-            continue;
-        if (scritti <= 0)
-            return false;
-        dati += scritti;
-        quanti -= static_cast<size_t>(scritti);
+        if (scritti > 0) {
+            dati += scritti;
+            quanti -= static_cast<size_t>(scritti);
+        } else if (scritti < 0 && errno == EAGAIN) {
+            pollfd attesa{fd, POLLOUT, 0};
+            poll(&attesa, 1, -1);
+        } else if (!(scritti < 0 && errno == EINTR)) {
+            return scrittura::fatta;
+        }
+        if ((ripreso || ridimensionato) && gestisciEventi())
+            return scrittura::ridisegnato;
     }
-    return true;
+    return scrittura::fatta;
 }
 
-void scriviTutto(int fd, const std::string& testo) {
-    scriviTutto(fd, testo.data(), testo.size());
+scrittura scriviTutto(int fd, std::string_view testo) {
+    return scriviTutto(fd, testo.data(), testo.size());
 }
 
 // ---- What the screen shows ----
 
 // Standard output, through a buffer of our own that writes to its
-// descriptor: all that goes out is also noted, so that what the screen
-// shows since the last clear (while that stays short enough to draw again)
-// and the line on which the cursor stands (readline's prompt) are known.
+// descriptor when the program is about to wait, so that a frame (the
+// clear, the menu and its prompt; a message and the key it waits for)
+// goes out in one write. A flush of the stream only says that the text
+// must be seen before the next wait, and the wait sees to it. All that
+// goes out is also noted: what the screen shows since the last clear
+// (while that stays short enough to draw again) and the line on which the
+// cursor stands (readline's prompt). The notes have their room from the
+// start, so that keeping them never needs memory later.
 class registroSchermo : public std::streambuf {
 public:
-    registroSchermo() { setp(buffer_, buffer_ + sizeof buffer_); }
+    registroSchermo() {
+        quadro_.reserve(quadroMassimo);
+        riga_.reserve(rigaMassima);
+        setp(buffer_, buffer_ + sizeof buffer_);
+        annotato_ = buffer_;
+    }
 
-    // The screen has just been cleared.
-    void nuovoQuadro() {
+    // Clears the screen, when standard output is the terminal, in the
+    // same write as what follows; the frame starts after the clear.
+    void nuovoQuadro(std::string_view sequenza) {
+        annotaFinQui();
+        sputn(sequenza.data(), static_cast<std::streamsize>(sequenza.size()));
+        annotato_ = pptr();
         quadro_.clear();
         intero_ = true;
+        scarta_ = false;
         riga_.clear();
     }
 
-    // Notes text on its way to the screen, or that reached it by another
-    // way (readline's echo).
-    void annota(const char* testo, size_t quanti) {
-        if (intero_ && quadro_.size() + quanti <= quadroMassimo)
-            quadro_.append(testo, quanti);
+    // Notes text that reached the screen by another way (readline's echo).
+    void annota(std::string_view testo) {
+        if (intero_ && quadro_.size() + testo.size() <= quadroMassimo)
+            quadro_.append(testo);
         else
             intero_ = false;
-        const std::string_view scritto(testo, quanti);
-        const size_t ultimoACapo = scritto.rfind('\n');
+        const size_t ultimoACapo = testo.rfind('\n');
         if (ultimoACapo != std::string_view::npos)
-            riga_ = scritto.substr(ultimoACapo + 1);
-        else if (riga_.size() + quanti <= rigaMassima)
-            riga_ += scritto;
+            riga_.assign(testo.substr(ultimoACapo + 1).substr(0, rigaMassima));
+        else if (riga_.size() + testo.size() <= rigaMassima)
+            riga_.append(testo);
     }
+
+    // Writes out what waits in the buffer.
+    void invia() { svuota(); }
 
     // All the screen shows since the last clear, when it was kept whole.
     const std::string* quadro() const { return intero_ ? &quadro_ : nullptr; }
     const std::string& riga() const { return riga_; }
 
+    // After a stop that cut a frame short which was not kept, the rest of
+    // it goes nowhere until the next clear: the screen never shows a tail
+    // without its start.
+    void scartaFinoAlProssimoQuadro() { scarta_ = true; }
+
 protected:
     int_type overflow(int_type c) override {
-        if (!svuota())
-            return traits_type::eof();
+        svuota();
         if (!traits_type::eq_int_type(c, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(c);
             pbump(1);
@@ -287,30 +352,34 @@ protected:
         return traits_type::not_eof(c);
     }
 
-    int sync() override { return svuota() ? 0 : -1; }
+    int sync() override { return 0; }
 
 private:
     static constexpr size_t quadroMassimo = 64 * 1024;
     static constexpr size_t rigaMassima = 4096;
 
+    void annotaFinQui() {
+        annota(std::string_view(annotato_, static_cast<size_t>(pptr() - annotato_)));
+        annotato_ = pptr();
+    }
+
     // Notes and writes what the buffer holds, and empties it.
-    bool svuota() {
+    void svuota() {
+        annotaFinQui();
         const auto quanti = static_cast<size_t>(pptr() - pbase());
-        annota(pbase(), quanti);
-        const bool scritto = scriviTutto(STDOUT_FILENO, pbase(), quanti);
         setp(buffer_, buffer_ + sizeof buffer_);
-        return scritto;
+        annotato_ = buffer_;
+        if (!scarta_)
+            scriviTutto(STDOUT_FILENO, buffer_, quanti);
     }
 
     char buffer_[BUFSIZ];
+    char* annotato_;  // what the buffer holds before here is noted already
     std::string quadro_;
     bool intero_ = true;
+    bool scarta_ = false;
     std::string riga_;
 };
-
-registroSchermo* registro = nullptr;
-bool uscitaSulloSchermo = false;  // standard output is a terminal
-std::string cancella;             // the terminal's clear, with its padding
 
 // The bytes that clear the screen of the terminal named by TERM, and erase
 // its scrollback where it can, from the terminfo database; nothing for a
@@ -334,14 +403,133 @@ std::string sequenzaCancella() {
     return uscita;
 }
 
-// After a stop: the screen again as it was, when that is short enough to
-// have been kept.
-void ridisegnaQuadro() {
-    const std::string* quadro = registro->quadro();
-    if (!uscitaSulloSchermo || quadro == nullptr)
+// Draws the screen again as it was since the last clear, when standard
+// output is the terminal. A frame too long to have been kept is not
+// drawn again: the screen is left clear. The field being typed, if any, is
+// drawn again after it, in place.
+void ridisegnaSchermo() {
+    if (!uscitaSulloSchermo)
         return;
-    scriviTutto(tty, cancella);
-    scriviTutto(STDOUT_FILENO, *quadro);
+    const std::string* quadro = registro->quadro();
+    if (quadro == nullptr)
+        registro->scartaFinoAlProssimoQuadro();
+    // A stop while this is written has drawn it all again already.
+    if (scriviTutto(STDOUT_FILENO, cancella) == scrittura::ridisegnato || quadro == nullptr ||
+        scriviTutto(STDOUT_FILENO, *quadro) == scrittura::ridisegnato)
+        return;
+    if (inCampo) {
+        scriviTutto(ttyScrittura, "\r");
+        rl_forced_update_display();
+    }
+}
+
+// ---- Events ----
+
+// Back after a stop: when the terminal is ours again, the settings found
+// now are the user's (the shell may have changed them, or put its own
+// back), unless they are still ours; key mode is derived from them again,
+// and the screen, where the shell has written meanwhile, is drawn again.
+// In the background nothing is touched: fg sends another continue.
+bool riprendi() {
+    termios ora;
+    if (!terminaleNostro() || tcgetattr(tty, &ora) != 0)
+        return false;
+    if (!stessoModo(ora, modoTasto)) {
+        modoUtente = ora;
+        preparaModoTasto();
+        applica(modoTasto);
+    }
+    ridisegnaSchermo();
+    return true;
+}
+
+// The window has a new size: readline takes it, and the screen is drawn
+// again at it.
+bool ridimensiona() {
+    if (inCampo)
+        rl_reset_screen_size();
+    if (!terminaleNostro())
+        return false;
+    ridisegnaSchermo();
+    return true;
+}
+
+// Sees to the events the handlers reported; true when the screen was
+// drawn again.
+bool gestisciEventi() {
+    char scarto[64];
+    while (read(avvisi[0], scarto, sizeof scarto) > 0) {
+    }
+    bool ridisegnato = false;
+    if (ripreso) {
+        ripreso = 0;
+        ridimensionato = 0;  // the drawing after a stop takes the new size too
+        ridisegnato = riprendi();
+    }
+    if (ridimensionato) {
+        ridimensionato = 0;
+        ridisegnato = ridimensiona() || ridisegnato;
+    }
+    return ridisegnato;
+}
+
+// ---- Waiting ----
+
+long millisecondiDa(const timespec& inizio) {
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return (ora.tv_sec - inizio.tv_sec) * 1000 + (ora.tv_nsec - inizio.tv_nsec) / 1000000;
+}
+
+// How a wait ended.
+enum class risveglio { pronto, scaduto };
+
+// The one place where the program waits: until fd has something to read,
+// or limite milliseconds have passed (-1: no limit). What waits to be
+// written goes out first. The events that the handlers report are seen
+// to here, before the wait and while it lasts; none can slip in between
+// the check and the wait, since each handler also writes to a pipe that
+// the same poll watches.
+risveglio aspetta(int fd, int limite) {
+    registro->invia();
+    timespec inizio;
+    clock_gettime(CLOCK_MONOTONIC, &inizio);
+    for (;;) {
+        gestisciEventi();
+        int resta = -1;
+        if (limite >= 0) {
+            resta = static_cast<int>(limite - millisecondiDa(inizio));
+            if (resta < 0)
+                resta = 0;
+        }
+        pollfd attese[] = {{fd, POLLIN, 0}, {avvisi[0], POLLIN, 0}};
+        const int pronti = poll(attese, 2, resta);
+        if (pronti == 0)
+            return risveglio::scaduto;
+        if (pronti > 0 && attese[0].revents != 0)
+            return risveglio::pronto;
+    }
+}
+
+// How a read from the terminal ended.
+enum class lettura { byte, scaduta, chiusa };
+
+// Reads the next byte from the terminal, waiting for it at most limite
+// milliseconds (-1: no limit). A byte already there is read at once,
+// with no wait; says chiusa at end of file (a hang-up) or on an error
+// that won't pass.
+lettura leggiByte(unsigned char& byte, int limite) {
+    for (;;) {
+        if (ripreso || ridimensionato)
+            gestisciEventi();
+        const ssize_t letti = read(tty, &byte, 1);
+        if (letti == 1)
+            return lettura::byte;
+        if (letti == 0 || (errno != EAGAIN && errno != EINTR))
+            return lettura::chiusa;
+        if (errno == EAGAIN && aspetta(tty, limite) == risveglio::scaduto)
+            return lettura::scaduta;
+    }
 }
 
 // ---- Fields typed at the terminal ----
@@ -359,21 +547,25 @@ std::string comeSulloSchermo(const std::string& riga) {
     return vista;
 }
 
-// readline reads each byte through here, from the terminal: after a stop
-// it draws the line being edited again, and a hang-up ends the input.
+// The byte that the field's loop has read for readline to take next.
+int byteDelCampo = EOF;
+
+// readline takes each byte through here: the one the field's loop read,
+// or, when it wants another within the same key, the next one as it comes.
 extern "C" int leggiPerReadline(FILE*) {
-    for (;;) {
-        unsigned char byte;
-        switch (leggiByte(byte)) {
-        case lettura::byte:
-            return byte;
-        case lettura::ripresa:
-            rl_forced_update_display();
-            continue;
-        case lettura::fine:
-            return EOF;
-        }
+    if (byteDelCampo != EOF) {
+        const int byte = byteDelCampo;
+        byteDelCampo = EOF;
+        return byte;
     }
+    unsigned char byte;
+    return leggiByte(byte, -1) == lettura::byte ? byte : EOF;
+}
+
+// True when a byte is there for readline, without waiting.
+extern "C" int byteInArrivo() {
+    pollfd attesa{tty, POLLIN, 0};
+    return byteDelCampo != EOF || poll(&attesa, 1, 0) > 0;
 }
 
 // The terminal stays in key mode while readline edits: readline is only
@@ -391,23 +583,57 @@ extern "C" char* nessunCompletamento(const char*, int) {
     return nullptr;
 }
 
+// The line readline hands over when Enter ends it, or none at Ctrl+D on
+// an empty line; finita says that it came.
+struct rigaLetta {
+    bool finita = false;
+    char* testo = nullptr;
+} rigaDelCampo;
+
+extern "C" void suRiga(char* testo) {
+    rigaDelCampo = {true, testo};
+    rl_callback_handler_remove();
+}
+
+// Reads one line at the terminal: the field's loop waits for each byte
+// and hands it to readline, until readline has the whole line. False at
+// Ctrl+D on an empty line, or when the terminal is gone.
+bool leggiRiga(const std::string& prompt, std::string& riga) {
+    rigaDelCampo = {};
+    rl_already_prompted = 1;
+    rl_callback_handler_install(prompt.c_str(), suRiga);
+    inCampo = true;
+    while (!rigaDelCampo.finita) {
+        unsigned char byte;
+        if (leggiByte(byte, -1) != lettura::byte) {
+            rl_callback_handler_remove();
+            break;
+        }
+        byteDelCampo = byte;
+        rl_callback_read_char();
+    }
+    inCampo = false;
+    if (rigaDelCampo.testo == nullptr)
+        return false;
+    riga.assign(rigaDelCampo.testo);
+    std::free(rigaDelCampo.testo);
+    return true;
+}
+
 // Standard input when it is the terminal: each line comes from readline
 // and is handed on with its newline, so the reads of words and numbers
 // work on it as on any stream. Ctrl+D on an empty line is the end of input.
 class righeDaReadline : public std::streambuf {
 protected:
     int_type underflow() override {
+        registro->invia();
         const std::string prompt = uscitaSulloSchermo ? comeSulloSchermo(registro->riga()) : "";
-        rl_already_prompted = 1;
-        char* letta = readline(prompt.c_str());
-        if (letta == nullptr)
+        if (!leggiRiga(prompt, riga_))
             return traits_type::eof();
-        riga_.assign(letta);
-        std::free(letta);
         if (!riga_.empty())
             add_history(riga_.c_str());
         riga_.push_back('\n');
-        registro->annota(riga_.data(), riga_.size());
+        registro->annota(riga_);
         setg(riga_.data(), riga_.data(), riga_.data() + riga_.size());
         return traits_type::to_int_type(*gptr());
     }
@@ -416,19 +642,60 @@ private:
     std::string riga_;
 };
 
+// Standard input from a file or a pipe, read a buffer at a time. A read
+// that would wait for a slow pipe first shows what the screen still owes,
+// the question included, and waits with the terminal's events seen to.
+// A read error is thrown as a failure of the stream, not taken for its end.
+class righeDaFile : public std::streambuf {
+public:
+    righeDaFile() {
+        struct stat come {};
+        regolare_ = fstat(STDIN_FILENO, &come) == 0 && S_ISREG(come.st_mode);
+    }
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            if (!regolare_ && !pronto())
+                aspetta(STDIN_FILENO, -1);
+            const ssize_t letti = read(STDIN_FILENO, buffer_, sizeof buffer_);
+            if (letti > 0) {
+                setg(buffer_, buffer_, buffer_ + letti);
+                return traits_type::to_int_type(*gptr());
+            }
+            if (letti == 0)
+                return traits_type::eof();
+            if (errno != EINTR && errno != EAGAIN)
+                throw std::ios_base::failure("lettura dei dati in ingresso",
+                                             std::error_code(errno, std::generic_category()));
+        }
+    }
+
+private:
+    // True when a read would not wait.
+    static bool pronto() {
+        pollfd attesa{STDIN_FILENO, POLLIN, 0};
+        return poll(&attesa, 1, 0) > 0;
+    }
+
+    char buffer_[BUFSIZ];
+    bool regolare_ = false;
+};
+
 // Sets readline up once: it reads from and echoes to the terminal (also
 // when standard output goes elsewhere), handles no signal of its own, and
-// keeps the lines typed in memory for Up and Down, never in a file. The
-// user's ~/.inputrc is read first; then the settings that would change
+// keeps the last lines typed in memory for Up and Down, never in a file.
+// The user's ~/.inputrc is read first; then the settings that would change
 // the terminal's modes or complete file names are turned off.
 void preparaReadline() {
     rl_readline_name = "vembro";
     rl_instream = fdopen(dup(tty), "r");
-    rl_outstream = fdopen(dup(tty), "w");
+    rl_outstream = fdopen(dup(ttyScrittura), "w");
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
     rl_change_environment = 0;
     rl_getc_function = leggiPerReadline;
+    rl_input_available_hook = byteInArrivo;
     rl_prep_term_function = preparaRiga;
     rl_deprep_term_function = lasciaRiga;
     rl_completion_entry_function = nessunCompletamento;
@@ -439,15 +706,16 @@ void preparaReadline() {
     rl_variable_bind("enable-meta-key", "off");
     rl_bind_key('\t', rl_insert);
     using_history();
+    stifle_history(righeRicordate);
 }
 
 // True when standard input is the terminal that the keys come from: only
 // the controlling terminal has a foreground process group to tell.
-bool ingressoEIlTerminale() {
+bool ingressoEIlTerminaleDeiTasti() {
     return tcgetpgrp(STDIN_FILENO) != -1;
 }
 
-// ---- Start ----
+// ---- Start and end ----
 
 // Gives /dev/null to any of the three standard descriptors that is
 // closed, so that no file opened later takes its number and receives what
@@ -458,57 +726,71 @@ void occupaDescrittoriChiusi() {
             open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
+// At exit: what the screen still owes goes out, then the terminal goes
+// back to the user's settings; only then is it no longer ours to restore.
+void allUscita() {
+    registro->invia();
+    restituisciTerminale();
+    aperta = 0;
+}
+
 }  // namespace
 
 void apriConsole() {
     occupaDescrittoriChiusi();
     std::setlocale(LC_CTYPE, "");  // letters of several bytes; numbers stay "C"
-    tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (tty < 0 || tcgetattr(tty, &modoUtente) != 0)
+    tty = open("/dev/tty", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ttyScrittura = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    if (tty < 0 || ttyScrittura < 0 || tcgetattr(tty, &modoUtente) != 0)
         nessunTerminale();
+    apriAvvisi();
+
+    // The buffers of standard input and output are never destroyed: the
+    // streams use them up to their last flush, after every other end.
+    uscitaSulloSchermo = isatty(STDOUT_FILENO) == 1;
+    cancella = sequenzaCancella();
+    registro = new registroSchermo;
+    std::cout.rdbuf(registro);
+    if (ingressoEIlTerminaleDeiTasti()) {
+        preparaReadline();
+        std::cin.rdbuf(new righeDaReadline);
+    } else {
+        std::cin.rdbuf(new righeDaFile);
+    }
+
     preparaModoTasto();
     installaGestori();
     aperta = 1;
     applica(modoTasto);
-    std::atexit(ripristina);
+    std::atexit(allUscita);
+}
 
-    cancella = sequenzaCancella();
-    uscitaSulloSchermo = isatty(STDOUT_FILENO) == 1;
-    static registroSchermo schermo;
-    registro = &schermo;
-    std::cout.rdbuf(registro);
-    if (ingressoEIlTerminale()) {
-        preparaReadline();
-        static righeDaReadline righe;
-        std::cin.rdbuf(&righe);
+// Standard output is the terminal: the clear goes out with the frame it
+// starts. Otherwise it goes to the terminal by itself.
+void pulisciSchermo() {
+    if (uscitaSulloSchermo) {
+        registro->nuovoQuadro(cancella);
+    } else {
+        registro->invia();
+        scriviTutto(ttyScrittura, cancella);
+        registro->nuovoQuadro("");
     }
 }
 
-void pulisciSchermo() {
-    std::cout.flush();
-    scriviTutto(tty, cancella);
-    registro->nuovoQuadro();
-}
-
-// Bytes go to the decoder until it has a whole key. After a stop the
-// screen is drawn again and the wait goes on.
+// Bytes go to the decoder until it has a whole key; a key begun waits only
+// a short time for the rest of it.
 int leggiTasto() {
-    static decodificaTasti tasti;
-    std::cout.flush();
+    registro->invia();
     while (!tasti.pronto()) {
-        if (tasti.aMeta() && !arrivaAltro()) {
-            tasti.scaduto();
-            continue;
-        }
         unsigned char byte;
-        switch (leggiByte(byte)) {
+        switch (leggiByte(byte, tasti.aMeta() ? attesaSeguito : -1)) {
         case lettura::byte:
             tasti.byte(byte);
             break;
-        case lettura::ripresa:
-            ridisegnaQuadro();
+        case lettura::scaduta:
+            tasti.scaduto();
             break;
-        case lettura::fine:
+        case lettura::chiusa:
             nessunTerminale();
         }
     }

@@ -31,9 +31,9 @@ long tempoProcessore(pid_t pid);
 bool inModoTasto(const std::string& tty);
 
 // True when the terminal holds no input not yet read, and the program
-// (when pid is known, above 0) is asleep in a read, stopped, or gone. A
-// program asleep in poll or select is still inside a key, deciding
-// whether an Esc stands alone.
+// (when pid is known, above 0) is asleep in a read or in a wait with no
+// time limit, stopped, or gone. A program asleep in a wait with a limit is
+// still inside a key, deciding whether an Esc stands alone.
 bool pronto(const std::string& tty, pid_t pid);
 
 }  // namespace e2e::sonda
