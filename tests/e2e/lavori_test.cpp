@@ -2,10 +2,13 @@
 // from outside, and resumed with fg.
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "programma.h"
 #include "shell.h"
+#include "sonda.h"
 #include "testi.h"
 
 using namespace e2e;
@@ -141,6 +144,37 @@ TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
     ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
     terminale.premi("4");
     esceDalLavoro(terminale, 0);
+}
+
+// A job stopped with Ctrl+Z, then killed (as kill %1 does: SIGTERM, then
+// SIGCONT) while bash waits at its prompt with its line editor's settings
+// in force: the program dies in the background, where the terminal is not
+// its own, and leaves bash's settings alone, so that line editing at
+// bash's prompt still works (Left moves the cursor, it is not echoed).
+TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    shell terminale(shell::quale::bash);
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    terminale.premi("C-z");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    terminale.segnala(SIGTERM);
+    terminale.segnala(SIGCONT);
+    ASSERT_TRUE(aspetta(3000, [&] { return !sonda::vivo(terminale.pid()); }));
+    terminale.digita("echo 12");
+    terminale.premi("Left");
+    terminale.digita("X");
+    terminale.premi("Enter");
+    // The line as bash's editor drew it, then what echo printed; an echo of
+    // the terminal's own would show the arrow as ^[[D.
+    std::vector<std::string> righe;
+    EXPECT_TRUE(aspetta(3000, [&] {
+        righe = terminale.istantanea().righe;
+        const auto eseguito = std::find(righe.begin(), righe.end(), "$ echo 1X2");
+        return eseguito != righe.end() && eseguito + 1 != righe.end() && eseguito[1] == "1X2";
+    })) << "bash's line editing no longer works after the program died";
+    for (const auto& riga : righe)
+        EXPECT_EQ(riga.find("^["), std::string::npos) << riga;
 }
 
 }  // namespace

@@ -50,12 +50,16 @@ std::vector<sessione> sessioni() {
     };
 }
 
-// Signals that the program does not handle itself, sent from outside at
-// the menu and at a half-typed field.
+// Signals that end the program by their default action, sent from
+// outside at the menu and at a half-typed field: the common ones, and the
+// rarer ones that a list written by hand is apt to miss (SIGIO, SIGPWR,
+// SIGSTKFLT and the real-time signals).
 std::vector<sessione> daFuori() {
     std::vector<sessione> righe;
-    const std::pair<const char*, int> quali[] = {{"usr1", SIGUSR1}, {"pipe", SIGPIPE}, {"segv", SIGSEGV},
-                                                 {"alrm", SIGALRM}, {"abrt", SIGABRT}};
+    const std::pair<const char*, int> quali[] = {
+        {"usr1", SIGUSR1}, {"pipe", SIGPIPE},       {"segv", SIGSEGV},    {"alrm", SIGALRM},
+        {"abrt", SIGABRT}, {"io", SIGIO},           {"pwr", SIGPWR},      {"stkflt", SIGSTKFLT},
+        {"rtmin", SIGRTMIN}, {"rtmax", SIGRTMAX}};
     for (const auto& [nome, numero] : quali) {
         righe.push_back({std::string("sig") + nome + "_al_menu",
                          {schermo(menu(0)), segnale(numero), esce(128 + numero)}});

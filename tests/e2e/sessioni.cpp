@@ -88,6 +88,11 @@ passo segnale(int numero) {
     return azione("signal " + std::to_string(numero), [numero](terminale& t) { t.segnala(numero); });
 }
 
+passo larghezza(int colonne) {
+    return azione("make the window " + std::to_string(colonne) + " columns wide",
+                  [colonne](terminale& t) { t.ridimensiona(colonne); });
+}
+
 passo tubo(const std::string& dati) {
     return azione("write to the pipe " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
 }

@@ -41,6 +41,9 @@ passo fine(int stato);
 passo riaggancia();
 passo segnale(int numero);
 
+// Give the window a new width.
+passo larghezza(int colonne);
+
 // Write to the pipe on standard input; close it.
 passo tubo(const std::string& dati);
 passo chiudiTubo();

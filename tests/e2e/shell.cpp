@@ -17,8 +17,10 @@ const char* const registraFine =
 
 }  // namespace
 
-shell::shell() : terminale(soloCartella{}) {
+shell::shell(quale interprete) : terminale(soloCartella{}) {
     std::vector<std::string> comando = {"sh", "-i", "-s", "--", cartella().percorso()};
+    if (interprete == quale::bash)
+        comando = {"bash", "--norc", "--noprofile", "-i", "-s", "--", cartella().percorso()};
     for (auto& parola : comandoProgramma())
         comando.push_back(parola);
     avvia(comando, {"PS1=$ ", std::string("REGISTRO=") + shellDiRegistro});

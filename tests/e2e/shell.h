@@ -10,7 +10,10 @@ namespace e2e {
 
 class shell : public terminale {
 public:
-    shell();
+    // The interactive shell: sh, or bash, whose line editor puts settings
+    // of its own on the terminal at each prompt.
+    enum class quale { sh, bash };
+    explicit shell(quale interprete = quale::sh);
 
     // Waits until the last line with text on the screen ends with the
     // shell's prompt (the program's last line has no line end).

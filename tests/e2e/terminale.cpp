@@ -314,6 +314,11 @@ void terminale::segnala(int segnale) {
         kill(pid_, segnale);
 }
 
+void terminale::ridimensiona(int colonne) {
+    tmux({"resize-window", "-t", pannello, "-x", std::to_string(colonne), "-y",
+          std::to_string(testi::altezzaSchermo)});
+}
+
 bool terminale::inModoTasto() {
     return sonda::inModoTasto(percorsoTty());
 }

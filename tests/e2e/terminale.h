@@ -95,6 +95,10 @@ public:
     // Closes the pane, as closing the terminal window does: a hang-up.
     void chiudiFinestra();
 
+    // Gives the window a new width, as dragging its edge does; the program
+    // is told by SIGWINCH.
+    void ridimensiona(int colonne);
+
 protected:
     // The recording shell: sh -c with it runs the program with words
     // folder, "si" or "no" for ignoring hang-ups, a preamble, then the
