@@ -16,6 +16,7 @@ namespace {
 enum class esito {
     letto,               // every field is in the record
     fineDati,            // standard input ended first
+    erroreLettura,       // standard input could not be read
     stipendioRifiutato,  // the salary word is not a number (not at a terminal)
     memoriaEsaurita,     // the record or a word did not fit in memory
 };
@@ -27,19 +28,11 @@ void scartaRiga() {
 }
 
 // Writes the prompt and reads one word into parola. A word that outgrows
-// the memory makes the stream catch std::bad_alloc and mark itself bad:
-// the part read so far is freed, and the rest of that line goes too, so
-// that its tail is not taken as the next field.
+// the memory, or a read that fails, throws out of here (see
+// leggiCampiSorvegliati).
 esito chiedi(const char* prompt, std::string& parola) {
     std::cout << prompt;
-    if (std::cin >> parola)
-        return esito::letto;
-    if (!std::cin.bad())
-        return esito::fineDati;
-    std::string().swap(parola);
-    std::cin.clear();
-    scartaRiga();
-    return esito::memoriaEsaurita;
+    return std::cin >> parola ? esito::letto : esito::fineDati;
 }
 
 // True when the rest of the line that standard input is on, already read
@@ -91,6 +84,41 @@ esito leggiCampi(nodo& record, std::string& parola) {
     return letto;
 }
 
+// Reads the fields and tells what stopped them, when something did. A word
+// that outgrew the memory (std::bad_alloc) cancels the add: the part read
+// so far is freed, and the rest of that line goes too, so that its tail is
+// not taken as the next field. A read that failed (std::ios_base::failure,
+// which a file's buffer throws when the system's read fails) leaves the
+// stream bad.
+esito leggiCampiOPerche(nodo& record, std::string& parola) {
+    try {
+        try {
+            return leggiCampi(record, parola);
+        } catch (const std::bad_alloc&) {
+            std::string().swap(parola);
+            std::cin.clear();
+            scartaRiga();
+            return esito::memoriaEsaurita;
+        }
+    } catch (const std::ios_base::failure&) {
+        return esito::erroreLettura;
+    }
+}
+
+// Reads the fields with standard input set to throw what makes it bad,
+// instead of only marking itself bad, so that memory that ran out and a
+// read that failed are told apart. A stream already bad from a read that
+// failed before is left so: every read fails at once, as at the end of
+// input.
+esito leggiCampiSorvegliati(nodo& record, std::string& parola) {
+    const std::ios::iostate maschera = std::cin.exceptions();
+    if (!std::cin.bad())
+        std::cin.exceptions(std::ios::badbit);
+    const esito letto = leggiCampiOPerche(record, parola);
+    std::cin.exceptions(maschera);
+    return letto;
+}
+
 // A new record with empty fields, or none when memory has run out.
 std::unique_ptr<nodo> nuovoRecord() {
     try {
@@ -102,8 +130,12 @@ std::unique_ptr<nodo> nuovoRecord() {
 
 // Makes standard input readable again after its end, so that a later add
 // on a terminal waits for what is typed. The C stream keeps its end of
-// file too, so that goes as well.
+// file too, so that goes as well. A stream that could not be read stays
+// bad for the rest of the run, and each later add ends as at the end of
+// input: a file or a terminal that failed once is not tried again.
 void riapriIngresso() {
+    if (std::cin.bad())
+        return;
     std::cin.clear();
     std::clearerr(stdin);
 }
@@ -125,6 +157,9 @@ void spiegaAnnullamento(esito perche, const std::string& parola) {
         scriviTesto(std::cout, parola, controlliDelloSchermo());
         std::cout << "\n\tdato non inserito";
         break;
+    case esito::erroreLettura:
+        std::cout << "\n\terrore di lettura dei dati in ingresso: dato non inserito";
+        break;
     case esito::memoriaEsaurita:
         std::cout << "\n\tmemoria esaurita: dato non inserito";
         break;
@@ -143,7 +178,7 @@ void aggiungi(nodo*& testa) {
     std::string parola;
     esito risultato = esito::memoriaEsaurita;
     if (auto nuovo = nuovoRecord()) {
-        risultato = leggiCampi(*nuovo, parola);
+        risultato = leggiCampiSorvegliati(*nuovo, parola);
         if (risultato == esito::letto)
             collega(testa, std::move(nuovo));
     }

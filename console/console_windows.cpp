@@ -1,33 +1,38 @@
 // The console on Windows.
 //
-// Keys come from the console through _getch, which reads one keystroke at
-// a time without echo and without Enter, and never from standard input, so
-// the fields typed for a record are never taken for keys. The screen is
-// cleared through the console's own functions, not by running "cls": that
-// would start a command interpreter on every redraw. _getch reads Ctrl+C
-// as a key of its own; it is handed on as the signal it stands for, so
-// that Ctrl+C ends the program at the menu as it does everywhere else.
-// _getch leaves no console mode changed, so there is nothing to restore.
+// Keys come from the console's keyboard as key events (ReadConsoleInputW),
+// one keystroke at a time without echo and without Enter, and never from
+// standard input, so the fields typed for a record are never taken for
+// keys; each event becomes a key by the rule of tasti_windows.h, so that a
+// special key is one key and any letter is one key. Fields come through
+// the console's own line input. The screen is cleared through the
+// console's own functions, not by running "cls": that would start a
+// command interpreter on every redraw. The console's modes stay as they
+// are, so there is nothing to restore, and Ctrl+C stays the console's:
+// whether a key or a field is being read, it calls the handler below,
+// which hands it on as the signal it stands for. So Ctrl+C ends the
+// program as it does everywhere else, with one exit status at the menu
+// and in a field.
 #include "console.h"
 
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 
-#include <conio.h>
 #include <windows.h>
+
+#include "tasti_windows.h"
 
 namespace {
 
-// The two lead codes with which _getch announces a function key, an arrow
-// or Alt with a key; the key's own code follows as a second one.
-constexpr int leadZero = 0x00;
-constexpr int leadEsteso = 0xe0;
+static_assert(altDestro == RIGHT_ALT_PRESSED && altSinistro == LEFT_ALT_PRESSED &&
+                  ctrlDestro == RIGHT_CTRL_PRESSED && ctrlSinistro == LEFT_CTRL_PRESSED,
+              "the modifier bits of tasti_windows.h are the console's");
 
-// The code of Ctrl+C.
+// The code of Ctrl+C, when a console delivers it as a key.
 constexpr int ctrlC = 0x03;
 
-// The console's screen, open for the whole run.
+// The console's keyboard and screen, open for the whole run.
+HANDLE tastiera = INVALID_HANDLE_VALUE;
 HANDLE schermo = INVALID_HANDLE_VALUE;
 
 // True when the handle belongs to a console rather than a file or a pipe.
@@ -52,23 +57,36 @@ HANDLE trovaSchermo() {
     return apriDispositivo(L"CONOUT$");
 }
 
-// True when the process has a console keyboard to read keys from.
-bool tastieraPresente() {
-    HANDLE tastiera = apriDispositivo(L"CONIN$");
-    const bool presente = eConsole(tastiera);
-    if (tastiera != INVALID_HANDLE_VALUE)
-        CloseHandle(tastiera);
-    return presente;
+// Ctrl+C: the signal it stands for, as a key read at the menu raises it.
+// With no handler of the program's own for the signal, the run ends there
+// with the exit status of SIGINT's default action.
+BOOL WINAPI suCtrlC(DWORD evento) {
+    if (evento != CTRL_C_EVENT)
+        return FALSE;
+    std::raise(SIGINT);
+    return TRUE;
+}
+
+// The fields of a key event that the rule of tasti_windows.h reads.
+eventoTasto comeEvento(const KEY_EVENT_RECORD& tasto) {
+    eventoTasto evento;
+    evento.giu = tasto.bKeyDown != 0;
+    evento.virtuale = tasto.wVirtualKeyCode;
+    evento.carattere = static_cast<char16_t>(tasto.uChar.UnicodeChar);
+    evento.modificatori = tasto.dwControlKeyState;
+    return evento;
 }
 
 }  // namespace
 
 void apriConsole() {
-    if (!tastieraPresente())
+    tastiera = apriDispositivo(L"CONIN$");
+    if (!eConsole(tastiera))
         nessunTerminale();
     schermo = trovaSchermo();
     if (!eConsole(schermo))
         nessunTerminale();
+    SetConsoleCtrlHandler(suCtrlC, TRUE);
 }
 
 // Blanks over the whole buffer with the current colours, then the cursor
@@ -86,21 +104,26 @@ void pulisciSchermo() {
     SetConsoleCursorPosition(schermo, angolo);
 }
 
-// A special key comes as a lead code and a second code; both are taken,
-// so that the second one can never pass for a key of its own. EOF means
-// the console can no longer be read; Ctrl+C ends the run, unless a handler
-// says otherwise.
+// Events go by until one is a key: a key let go, a modifier alone, the
+// mouse and the window's changes are none. A console that can no longer
+// be read ends the run. Ctrl+C, should a console deliver it as a key,
+// ends the run as its handler does, unless a handler of the signal says
+// otherwise.
 int leggiTasto() {
     std::cout.flush();
-    const int codice = _getch();
-    if (codice == EOF)
-        nessunTerminale();
-    if (codice == ctrlC)
-        std::raise(SIGINT);
-    if (codice != leadZero && codice != leadEsteso)
-        return codice;
-    _getch();
-    return tastoSpeciale;
+    for (;;) {
+        INPUT_RECORD ricevuto;
+        DWORD letti = 0;
+        if (!ReadConsoleInputW(tastiera, &ricevuto, 1, &letti))
+            nessunTerminale();
+        if (letti != 1 || ricevuto.EventType != KEY_EVENT)
+            continue;
+        const int codice = codiceTasto(comeEvento(ricevuto.Event.KeyEvent));
+        if (codice == ctrlC)
+            std::raise(SIGINT);
+        if (codice != nessunTasto)
+            return codice;
+    }
 }
 
 bool ingressoDaTerminale() {

@@ -94,6 +94,16 @@ std::vector<sessione> sessioni() {
                esce(1)}}),
          conPreambolo("exec </dev/null")},
 
+        // Standard input that can't be read, a folder: the add says so,
+        // not that memory ran out, and waits for a key; from then on each
+        // add ends as at the end of the input.
+        {"ingresso_da_una_cartella",
+         poi({{premi("1"), schermo(menu(0) + promptNome + erroreLettura), premi("x"), schermo(menu(0)),
+               premi("1")},
+              fineDeiDati(0, promptNome),
+              {premi("e"), esce(1)}}),
+         conPreambolo("exec <.")},
+
         {"file_vuoto",
          poi({{premi("1")}, fineDeiDati(0, promptNome), {premi("1")}, fineDeiDati(0, promptNome),
               aggiungiEdElenca(0, 0, {})}),

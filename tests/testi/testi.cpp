@@ -20,6 +20,7 @@ std::string stipendioRifiutato(const std::string& parolaMostrata) {
 }
 
 const std::string fineDati = "\n\tfine dei dati in ingresso: dato non inserito";
+const std::string erroreLettura = "\n\terrore di lettura dei dati in ingresso: dato non inserito";
 const std::string memoriaEsaurita = "\n\tmemoria esaurita: dato non inserito";
 
 const std::string intestazioneElenco = "\n\n\tdati inseriti";

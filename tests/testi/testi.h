@@ -26,9 +26,10 @@ extern const std::string stipendioNonValido;
 
 // What an add that made no record says before its key wait: a refused
 // salary word from a file or a pipe (as the listing shows names), the end
-// of input, no memory left.
+// of input, a read of standard input that failed, no memory left.
 std::string stipendioRifiutato(const std::string& parolaMostrata);
 extern const std::string fineDati;
+extern const std::string erroreLettura;
 extern const std::string memoriaEsaurita;
 
 // A record as the listing shows it: names as shown, the salary as written.

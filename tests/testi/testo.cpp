@@ -25,6 +25,7 @@ std::map<std::string, std::string> fissi() {
             {"promptStipendio", promptStipendio},
             {"stipendioNonValido", stipendioNonValido},
             {"fineDati", fineDati},
+            {"erroreLettura", erroreLettura},
             {"memoriaEsaurita", memoriaEsaurita},
             {"elementoEliminato", elementoEliminato},
             {"nessunElemento", nessunElemento},

@@ -1,10 +1,14 @@
 // The menu and the three commands, with string streams for standard input
 // and output and the fake console for clearing and keys.
 #include <iostream>
+#include <ios>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -434,6 +438,116 @@ INSTANTIATE_TEST_SUITE_P(
         senzaMemoria{"record", "Luigi Verdi 7\n", 0, "", true},
         senzaMemoria{"record_da_un_file", "Luigi Verdi 7\n", 0, "", false}),
     [](const ::testing::TestParamInfo<senzaMemoria>& riga) { return riga.param.nome; });
+
+enum class guasto { lettura, memoria };
+
+// Standard input that gives its text, then fails once, then gives the
+// rest: the failure is a read error (std::ios_base::failure, as a file's
+// buffer throws when the system's read fails) or memory that ran out.
+class ingressoGuasto : public std::streambuf {
+public:
+    ingressoGuasto(std::string prima, guasto tipo, std::string dopo)
+        : prima_(std::move(prima)), tipo_(tipo), dopo_(std::move(dopo)) {}
+
+protected:
+    int_type underflow() override {
+        if (fase_ == 0 && !prima_.empty())
+            return dai(prima_);
+        if (fase_ <= 1) {
+            fase_ = 2;
+            if (tipo_ == guasto::lettura)
+                throw std::ios_base::failure("read error");
+            throw std::bad_alloc();
+        }
+        if (fase_ == 2)
+            return dai(dopo_);
+        return traits_type::eof();
+    }
+
+private:
+    // Gives a text to read, and goes on to what comes after it.
+    int_type dai(std::string& testo) {
+        ++fase_;
+        if (testo.empty())
+            return traits_type::eof();
+        setg(testo.data(), testo.data(), testo.data() + testo.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+    std::string prima_;
+    guasto tipo_;
+    std::string dopo_;
+    int fase_ = 0;  // 0: before, 1: the failure to come, 2: after, 3: the end
+};
+
+struct ingressoRotto {
+    std::string nome;
+    std::string prima;    // what is read before the failure
+    std::string resto;    // what follows it on its line
+    guasto tipo;
+    bool terminale;
+    std::string scritto;  // what is shown before the message
+};
+
+void PrintTo(const ingressoRotto& i, std::ostream* uscita) {
+    *uscita << i.nome;
+}
+
+class IngressoGuasto : public Dialogo, public ::testing::WithParamInterface<ingressoRotto> {};
+
+// A read that fails cancels the add with a message of its own, and waits
+// for a key; from then on standard input counts as ended, though it still
+// holds a record: each later add ends as at the end of input. Memory that
+// runs out says so instead, and the next add reads the next line.
+TEST_P(IngressoGuasto, DiceQualeGuastoEDopoUnErroreLIngressoEFinito) {
+    const ingressoRotto& caso = GetParam();
+    fingiIngresso(caso.terminale);
+    nodo* vecchio = collegaRecord("Vecchio", "Record", 1);
+    ingressoGuasto guasto(caso.prima, caso.tipo, caso.resto + "Luigi Verdi 7\n");
+    std::cin.rdbuf(&guasto);
+    accodaTasti({'x'});
+    aggiungi(testa);
+    const std::string atteso =
+        caso.scritto + (caso.tipo == guasto::lettura ? testi::erroreLettura : testi::memoriaEsaurita);
+    EXPECT_EQ(scritto(), atteso);
+    EXPECT_EQ(eventiConsole(), tastoInFondo(atteso));
+    EXPECT_EQ(testa, vecchio);
+    EXPECT_EQ(inseriti, 1);
+
+    if (caso.tipo == guasto::memoria) {
+        aggiungeLuigiVerdi();
+    } else {
+        for (int volta = 0; volta < 2; ++volta) {
+            if (!caso.terminale)
+                accodaTasti({'x'});
+            aggiungi(testa);
+            EXPECT_EQ(scritto(), promptNome + (caso.terminale ? "" : testi::fineDati));
+            EXPECT_EQ(testa, vecchio);
+            EXPECT_EQ(inseriti, 1);
+        }
+    }
+    std::cin.rdbuf(ingresso.rdbuf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guasti, IngressoGuasto,
+    ::testing::Values(
+        ingressoRotto{"lettura_al_nome_da_un_file", "", "", guasto::lettura, false, promptNome},
+        ingressoRotto{"lettura_al_nome_al_terminale", "", "", guasto::lettura, true, promptNome},
+        ingressoRotto{"lettura_a_meta_del_cognome", "Mario Ros", "si 5\n", guasto::lettura, false,
+                      promptNome + promptCognome},
+        ingressoRotto{"lettura_allo_stipendio_al_terminale", "Mario Rossi\n", "", guasto::lettura, true,
+                      tuttiIPrompt()},
+        // From a file, the failure comes while the refused salary's line
+        // is being dropped: no refusal is shown.
+        ingressoRotto{"lettura_scartando_uno_stipendio_rifiutato", "Mario Rossi abc ", "x\n",
+                      guasto::lettura, false, tuttiIPrompt()},
+        ingressoRotto{"lettura_dopo_uno_stipendio_rifiutato_al_terminale", "Mario Rossi abc\n", "",
+                      guasto::lettura, true, tuttiIPrompt() + rifiutoACapo()},
+        ingressoRotto{"memoria_al_nome", "", "resto\n", guasto::memoria, false, promptNome},
+        ingressoRotto{"memoria_a_meta_del_cognome", "Mario Ros", "si 5\n", guasto::memoria, true,
+                      promptNome + promptCognome}),
+    [](const ::testing::TestParamInfo<ingressoRotto>& riga) { return riga.param.nome; });
 
 // ---------------------------------------------------------------- visualizza
 

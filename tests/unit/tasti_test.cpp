@@ -1,5 +1,5 @@
 // The rules by which the terminal's bytes become keys, as one table:
-// bytes and timeouts in, keys out.
+// bytes, timeouts and the rest of a paste begun in a field in, keys out.
 #include <string>
 #include <vector>
 
@@ -12,13 +12,19 @@ namespace {
 
 // A timeout among the bytes: nothing more came in time.
 constexpr int T = -1;
+// A paste began in a field and its end has not come: the rest follows.
+constexpr int R = -2;
+// The bytes of the markers that start and end a paste, Esc [ 200 ~ and
+// Esc [ 201 ~, written as one entry each.
+constexpr int I = -3;
+constexpr int F = -4;
 // Shorter names for the keys out.
 constexpr int S = tastoSpeciale;
 constexpr int Esc = 0x1b;
 
 struct caso {
     const char* nome;
-    std::vector<int> ingresso;  // bytes, and T for a timeout
+    std::vector<int> ingresso;  // bytes, T, R, I and F
     std::vector<int> tasti;     // the keys, in order
     bool aMetaAllaFine = false; // a key still half read when the bytes end
 };
@@ -55,7 +61,69 @@ const caso casi[] = {
     {"continuazione_sola", {0xa8, '1'}, {S, '1'}},
     {"byte_mai_usati", {0xc0, 0xc1, 0xf5, 0xff}, {S, S, S, S}},
     {"tempo_senza_nulla_in_corso", {T, '1', T}, {'1'}},
+    {"utf8_seguita_da_una_continuazione_in_piu", {0xc3, 0xa8, 0xa8, '1'}, {S, S, '1'}},
+    {"utf8_tre_byte_e_una_continuazione_in_piu", {0xe2, 0x82, 0xac, 0x80, '2'}, {S, S, '2'}},
+
+    // Mouse reports: Esc [ M and three bytes of any value, or SGR's form.
+    {"mouse_x10_clic", {Esc, '[', 'M', ' ', '3', '%', '2'}, {S, '2'}},
+    {"mouse_x10_rotella_con_e", {Esc, '[', 'M', '`', 'e', '%', '1'}, {S, '1'}},
+    {"mouse_x10_tutti_1", {Esc, '[', 'M', '1', '1', '1', '3'}, {S, '3'}},
+    {"mouse_x10_e_3_dopo_la_m", {Esc, '[', 'M', 'e', '3', 'e', 'e'}, {S, 'e'}},
+    {"mouse_x10_byte_0_ff_ed_esc", {Esc, '[', 'M', 0x00, 0xff, Esc, '3'}, {S, '3'}},
+    {"mouse_x10_byte_utf8", {Esc, '[', 'M', 0xc3, 0xa8, '\n', 'e'}, {S, 'e'}},
+    {"mouse_x10_a_meta_aspetta", {Esc, '[', 'M', ' ', '3'}, {}, true},
+    {"mouse_x10_troncato_dal_tempo", {Esc, '[', 'M', ' ', T, '3'}, {S, '3'}},
+    {"mouse_sgr_premuto_e_rilasciato",
+     {Esc, '[', '<', '0', ';', '1', '9', ';', '5', 'M', Esc, '[', '<', '0', ';', '1', '9', ';', '5', 'm', '3'},
+     {S, S, '3'}},
+    {"mouse_sgr_rotella", {Esc, '[', '<', '6', '4', ';', '6', '9', ';', '1', 'M', 'e'}, {S, 'e'}},
+    {"mouse_urxvt", {Esc, '[', '3', '2', ';', '1', '9', ';', '5', 'M', '1'}, {S, '1'}},
+
+    // rxvt's keys with Shift end in $ after a number.
+    {"rxvt_shift_home_poi_2", {Esc, '[', '7', '$', '2'}, {S, '2'}},
+    {"rxvt_shift_canc_e_pagine", {Esc, '[', '3', '$', Esc, '[', '5', '$', Esc, '[', '6', '$', 'e'},
+     {S, S, S, 'e'}},
+    {"rxvt_shift_f11", {Esc, '[', '2', '3', '$', '3'}, {S, '3'}},
+    {"dollaro_senza_numero_e_intermedio", {Esc, '[', '$', '~', '2'}, {S, '2'}},
+    {"dollaro_dopo_piu_parametri_e_intermedio", {Esc, '[', '1', ';', '2', '$', 'q', '2'}, {S, '2'}},
+
+    // A bracketed paste is one key, whatever it holds.
+    {"incollato_e_un_tasto", {I, 'h', 'e', '1', '\r', '3', '\n', 'e', F, '2'}, {S, '2'}},
+    {"incollato_vuoto", {I, F}, {S}},
+    {"incollato_a_meta_aspetta_senza_limite", {I, 'e', '3'}, {}},
+    {"incollato_non_e_tagliato_dal_tempo", {I, 'e', T, '3', T, T, 'x', F, '1'}, {S, '1'}},
+    {"incollato_marcatore_iniziale_a_meta", {Esc, '[', '2', '0'}, {}, true},
+    {"incollato_marcatori_un_byte_alla_volta",
+     {Esc, '[', '2', '0', '0', '~', '1', Esc, '[', '2', '0', '1', '~', '3'}, {S, '3'}},
+    {"incollato_fine_interrotta_dal_tempo", {I, 'a', Esc, '[', '2', T, '0', '1', '~', 'e'}, {S, 'e'}},
+    {"incollato_esc_nel_testo", {I, Esc, T, 'x', Esc, '[', 'A', Esc, 'e', Esc, '[', '2', '0', '0', '~', '1', F, '3'},
+     {S, '3'}},
+    {"incollato_fine_cominciata_e_rotta", {I, Esc, '[', '2', '0', '2', '~', Esc, '[', '2', '0', 'e', F, '2'},
+     {S, '2'}},
+    {"incollato_esc_che_rompe_la_fine", {I, 'a', Esc, '[', '2', Esc, '[', '2', '0', '1', '~', '3'}, {S, '3'}},
+    {"incollato_poi_tasti", {I, 'x', F, '1', 'e', Esc, '[', 'A', '2'}, {S, '1', 'e', S, '2'}},
+    {"due_incollati_di_fila", {I, '1', F, I, '3', F}, {S, S}},
+    {"fine_senza_inizio", {F, '1'}, {S, '1'}},
+    {"incollato_dopo_una_lettera_troncata", {0xc3, I, 'e', F, '3'}, {S, S, '3'}},
+
+    // The rest of a paste begun in a field.
+    {"resto_di_un_incollato", {R, '1', 'e', '\n', '3', F, '2'}, {S, '2'}},
+    {"resto_aspetta_senza_limite", {R, 'a', T}, {}},
+    {"resto_dopo_un_esc_a_meta", {Esc, R, 'x', F, '3'}, {Esc, S, '3'}},
+    {"resto_con_la_sola_fine", {R, F, 'e'}, {S, 'e'}},
 };
+
+// The events with each marker written out as its bytes.
+std::vector<int> conMarcatori(const std::vector<int>& ingresso) {
+    std::vector<int> eventi;
+    for (int evento : ingresso) {
+        if (evento == I || evento == F)
+            eventi.insert(eventi.end(), {Esc, '[', '2', '0', evento == I ? '0' : '1', '~'});
+        else
+            eventi.push_back(evento);
+    }
+    return eventi;
+}
 
 class Decodifica : public testing::TestWithParam<caso> {};
 
@@ -63,9 +131,11 @@ TEST_P(Decodifica, TastiDaiByte) {
     const caso& c = GetParam();
     decodificaTasti decodifica;
     std::vector<int> visti;
-    for (int evento : c.ingresso) {
+    for (int evento : conMarcatori(c.ingresso)) {
         if (evento == T)
             decodifica.scaduto();
+        else if (evento == R)
+            decodifica.restoDiIncolla();
         else
             decodifica.byte(static_cast<unsigned char>(evento));
         while (decodifica.pronto())

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Keys read through the Windows console layer under Wine: a plain key
-# gives its character code, and a special key (whose lead code and second
-# code both arrive) gives the one code that matches no menu choice; Ctrl+C
-# ends the program.
+# gives its character code, and a special key gives the one code that
+# matches no menu choice; Ctrl+C ends the program.
 #
 #   tasti.sh path/to/sonda_tasti.exe
 . "$(dirname "$0")/terminale.sh"
@@ -13,23 +12,21 @@ mostrato=ready$'\n'
 attendiSchermo "the probe is ready" "$mostrato"
 
 # Each key, then the codes shown so far; every key gives exactly one code.
+# Alt with a menu key chooses nothing.
 for prova in "a 97" "Up $speciale" "PageUp $speciale" "Delete $speciale" \
-             "1 49" "Down $speciale" "e 101"; do
+             "1 49" "Down $speciale" "e 101" "M-1 $speciale" "M-e $speciale" \
+             "F1 $speciale" "Home $speciale" "3 51"; do
     set -- $prova
     premi "$1"
     mostrato+=$2$'\n'
     attendiSchermo "key $1" "$mostrato"
 done
 
-# Ctrl+C is no key to read: it ends the program. On Windows _getch hands
-# it over as code 3 and the layer raises SIGINT (status 3); Wine's console
-# ends the program itself (status 0). Either way no code 3 is shown.
+# Ctrl+C is no key to read: the console hands it to the layer's handler,
+# which raises SIGINT, whose default action ends the program with status
+# 3. No code 3 is shown.
 premi C-c
-stato=$(attendiFine)
-case "$stato" in
-    0 | 3) ;;
-    *) fallisce "Ctrl+C: wanted the probe to end (status 0 or 3), got $stato" ;;
-esac
+attendiStato 3
 attendiSchermo "no key for Ctrl+C" "$mostrato"
 
 riuscito
