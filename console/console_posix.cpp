@@ -70,10 +70,23 @@ volatile sig_atomic_t ridimensionato = 0;  // the window changed size
 int avvisi[2] = {-1, -1};      // the pipe on which handlers report those two
 
 bool uscitaSulloSchermo = false;  // standard output is the terminal
-std::string cancella;             // the terminal's clear, with its padding
 registroSchermo* registro = nullptr;
 decodificaTasti tasti;
-bool inCampo = false;             // readline is editing a field
+volatile sig_atomic_t inCampo = 0;  // readline is editing a field
+bool incollaInCampo = false;        // a paste began at a field and has not ended
+
+// What the terminal is sent, from the terminfo database: its clear; the
+// marks around a paste, turned on for the whole run; the keypad's and
+// the meta key's modes, which readline's settings may want at a field;
+// and all that is to be turned off again on the way out, from the menu
+// or from a field. Written once, before any handler can read them.
+struct sequenze {
+    std::string cancella;
+    std::string incollaSi, incollaNo;
+    std::string tastierinoSi, tastierinoNo;
+    std::string metaSi, metaNo;
+    std::string uscita, uscitaDalCampo;
+} sequenza;
 
 // ---- Terminal modes ----
 
@@ -83,12 +96,13 @@ void applica(const termios& modo) {
 }
 
 // Derives key mode from the user's settings: bytes arrive one at a time,
-// unechoed and unedited; Ctrl+S and Ctrl+Q are keys like any other, while
-// Ctrl+C, Ctrl+\ and Ctrl+Z keep their meaning.
+// unechoed and unedited, and Enter as the carriage return it is; Ctrl+S
+// and Ctrl+Q are keys like any other, while Ctrl+C, Ctrl+\ and Ctrl+Z keep
+// their meaning.
 void preparaModoTasto() {
     modoTasto = modoUtente;
     modoTasto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    modoTasto.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modoTasto.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
     modoTasto.c_cc[VMIN] = 1;
     modoTasto.c_cc[VTIME] = 0;
 }
@@ -122,8 +136,14 @@ bool ancoraInModoTasto() {
     return tcgetattr(tty, &ora) == 0 && stessoModo(ora, modoTasto);
 }
 
-// Gives the user's settings back, when the terminal is ours; safe in a
-// handler. The shell may have taken the terminal back first, when the
+// Writes a sequence to the terminal; safe in a handler.
+void manda(const std::string& testo) {
+    const ssize_t scritto = write(ttyScrittura, testo.data(), testo.size());
+    static_cast<void>(scritto);
+}
+
+// Gives the user's settings back, and turns off the modes we turned on,
+// when the terminal is ours; safe in a handler. The shell may have taken the terminal back first, when the
 // shell of a script that ran us stopped or died before us: then the
 // settings go back only if that shell left our key mode in force, since
 // one that puts settings of its own (its line editor's) must keep them.
@@ -135,6 +155,7 @@ void restituisciTerminale() {
     const sigset_t soloTtou = soltanto(SIGTTOU);
     sigset_t prima;
     sigprocmask(SIG_BLOCK, &soloTtou, &prima);
+    manda(inCampo ? sequenza.uscitaDalCampo : sequenza.uscita);
     applica(modoUtente);
     sigprocmask(SIG_SETMASK, &prima, nullptr);
 }
@@ -307,9 +328,9 @@ public:
 
     // Clears the screen, when standard output is the terminal, in the
     // same write as what follows; the frame starts after the clear.
-    void nuovoQuadro(std::string_view sequenza) {
+    void nuovoQuadro(std::string_view pulizia) {
         annotaFinQui();
-        sputn(sequenza.data(), static_cast<std::streamsize>(sequenza.size()));
+        sputn(pulizia.data(), static_cast<std::streamsize>(pulizia.size()));
         annotato_ = pptr();
         quadro_.clear();
         intero_ = true;
@@ -381,26 +402,54 @@ private:
     std::string riga_;
 };
 
-// The bytes that clear the screen of the terminal named by TERM, and erase
-// its scrollback where it can, from the terminfo database; nothing for a
-// terminal that can't clear (TERM=dumb) or that the database does not know.
-std::string sequenzaCancella() {
-    int errore = 0;
-    if (setupterm(nullptr, tty, &errore) != 0)
-        return "";
+// A capability of the terminal named by TERM, with its padding; nothing
+// when the terminal lacks it.
+std::string capacita(const char* nome) {
     static std::string uscita;
     uscita.clear();
-    const auto aggiungi = [](int c) -> int {
-        uscita.push_back(static_cast<char>(c));
-        return c;
-    };
-    for (const char* nome : {"clear", "E3"}) {
-        const char* valore = tigetstr(const_cast<char*>(nome));
-        if (valore != nullptr && valore != reinterpret_cast<char*>(-1))
-            tputs(valore, 1, aggiungi);
+    const char* valore = tigetstr(const_cast<char*>(nome));
+    if (valore != nullptr && valore != reinterpret_cast<char*>(-1))
+        tputs(valore, 1, [](int c) -> int {
+            uscita.push_back(static_cast<char>(c));
+            return c;
+        });
+    return uscita;
+}
+
+// The sequences, from the terminfo database: the clear also erases the
+// scrollback where the terminal can. A terminal that the database does
+// not know, or that can't clear (TERM=dumb), is sent nothing at all.
+void preparaSequenze() {
+    int errore = 0;
+    if (setupterm(nullptr, tty, &errore) != 0)
+        return;
+    sequenza.cancella = capacita("clear");
+    if (!sequenza.cancella.empty()) {
+        sequenza.cancella += capacita("E3");
+        sequenza.incollaSi = "\x1b[?2004h";
+        sequenza.incollaNo = "\x1b[?2004l";
+        sequenza.tastierinoSi = capacita("smkx");
+        sequenza.tastierinoNo = capacita("rmkx");
+        if (tigetflag(const_cast<char*>("km")) > 0) {
+            sequenza.metaSi = capacita("smm");
+            sequenza.metaNo = capacita("rmm");
+        }
     }
     del_curterm(cur_term);  // readline loads the description anew for itself
-    return uscita;
+}
+
+// True when a variable of readline's is on, in the user's settings.
+bool acceso(const char* variabile) {
+    const char* valore = rl_variable_value(variabile);
+    return valore != nullptr && std::strcmp(valore, "on") == 0;
+}
+
+// The keypad's and the meta key's modes at a field, when the user's
+// readline settings ask for them (enable-keypad, enable-meta-key), as
+// readline itself would send them.
+void mandaModiDelCampo() {
+    manda((acceso("enable-keypad") ? sequenza.tastierinoSi : "") +
+          (acceso("enable-meta-key") ? sequenza.metaSi : ""));
 }
 
 // Draws the screen again as it was since the last clear, when standard
@@ -414,7 +463,7 @@ void ridisegnaSchermo() {
     if (quadro == nullptr)
         registro->scartaFinoAlProssimoQuadro();
     // A stop while this is written has drawn it all again already.
-    if (scriviTutto(STDOUT_FILENO, cancella) == scrittura::ridisegnato || quadro == nullptr ||
+    if (scriviTutto(STDOUT_FILENO, sequenza.cancella) == scrittura::ridisegnato || quadro == nullptr ||
         scriviTutto(STDOUT_FILENO, *quadro) == scrittura::ridisegnato)
         return;
     if (inCampo) {
@@ -439,6 +488,9 @@ bool riprendi() {
         preparaModoTasto();
         applica(modoTasto);
     }
+    manda(sequenza.incollaSi);
+    if (inCampo)
+        mandaModiDelCampo();
     ridisegnaSchermo();
     return true;
 }
@@ -569,14 +621,31 @@ extern "C" int byteInArrivo() {
 }
 
 // The terminal stays in key mode while readline edits: readline is only
-// told to echo what is typed, as it would from line mode. So it changes
-// no mode of the terminal (meta key, keypad, bracketed paste) either.
+// told to echo what is typed, as it would from line mode, and to put the
+// modes that the user's settings ask for at a field.
 extern "C" void preparaRiga(int) {
     rl_tty_set_echoing(1);
     rl_reset_screen_size();
+    mandaModiDelCampo();
 }
 
-extern "C" void lasciaRiga() {}
+extern "C" void lasciaRiga() {
+    manda(sequenza.tastierinoNo + sequenza.metaNo);
+}
+
+// The marks around a paste, at a field: the pasted text is typed text, so
+// that each pasted line fills a field, and the marks themselves go
+// nowhere. What is left of a paste when the fields are read is dropped
+// at the menu.
+extern "C" int inizioIncolla(int, int) {
+    incollaInCampo = true;
+    return 0;
+}
+
+extern "C" int fineIncolla(int, int) {
+    incollaInCampo = false;
+    return 0;
+}
 
 // No completion of any kind: a Tab is a character like any other.
 extern "C" char* nessunCompletamento(const char*, int) {
@@ -602,7 +671,7 @@ bool leggiRiga(const std::string& prompt, std::string& riga) {
     rigaDelCampo = {};
     rl_already_prompted = 1;
     rl_callback_handler_install(prompt.c_str(), suRiga);
-    inCampo = true;
+    inCampo = 1;
     while (!rigaDelCampo.finita) {
         unsigned char byte;
         if (leggiByte(byte, -1) != lettura::byte) {
@@ -612,7 +681,7 @@ bool leggiRiga(const std::string& prompt, std::string& riga) {
         byteDelCampo = byte;
         rl_callback_read_char();
     }
-    inCampo = false;
+    inCampo = 0;
     if (rigaDelCampo.testo == nullptr)
         return false;
     riga.assign(rigaDelCampo.testo);
@@ -685,8 +754,9 @@ private:
 // Sets readline up once: it reads from and echoes to the terminal (also
 // when standard output goes elsewhere), handles no signal of its own, and
 // keeps the last lines typed in memory for Up and Down, never in a file.
-// The user's ~/.inputrc is read first; then the settings that would change
-// the terminal's modes or complete file names are turned off.
+// The user's ~/.inputrc is read first; then come the settings that must
+// hold whatever it says: every byte kept as typed, in any locale; no
+// completion; the marks of a paste, which are ours.
 void preparaReadline() {
     rl_readline_name = "vembro";
     rl_instream = fdopen(dup(tty), "r");
@@ -702,9 +772,12 @@ void preparaReadline() {
     rl_inhibit_completion = 1;
     rl_initialize();
     rl_variable_bind("enable-bracketed-paste", "off");
-    rl_variable_bind("enable-keypad", "off");
-    rl_variable_bind("enable-meta-key", "off");
+    rl_variable_bind("convert-meta", "off");
+    rl_variable_bind("input-meta", "on");
+    rl_variable_bind("output-meta", "on");
     rl_bind_key('\t', rl_insert);
+    rl_bind_keyseq("\x1b[200~", inizioIncolla);
+    rl_bind_keyseq("\x1b[201~", fineIncolla);
     using_history();
     stifle_history(righeRicordate);
 }
@@ -736,6 +809,12 @@ void allUscita() {
 
 }  // namespace
 
+// What is sent on the way out: the modes we turned on, turned off.
+void preparaUscita() {
+    sequenza.uscita = sequenza.incollaNo;
+    sequenza.uscitaDalCampo = sequenza.tastierinoNo + sequenza.metaNo + sequenza.incollaNo;
+}
+
 void apriConsole() {
     occupaDescrittoriChiusi();
     std::setlocale(LC_CTYPE, "");  // letters of several bytes; numbers stay "C"
@@ -748,7 +827,8 @@ void apriConsole() {
     // The buffers of standard input and output are never destroyed: the
     // streams use them up to their last flush, after every other end.
     uscitaSulloSchermo = isatty(STDOUT_FILENO) == 1;
-    cancella = sequenzaCancella();
+    preparaSequenze();
+    preparaUscita();
     registro = new registroSchermo;
     std::cout.rdbuf(registro);
     if (ingressoEIlTerminaleDeiTasti()) {
@@ -762,6 +842,7 @@ void apriConsole() {
     installaGestori();
     aperta = 1;
     applica(modoTasto);
+    manda(sequenza.incollaSi);
     std::atexit(allUscita);
 }
 
@@ -769,10 +850,10 @@ void apriConsole() {
 // starts. Otherwise it goes to the terminal by itself.
 void pulisciSchermo() {
     if (uscitaSulloSchermo) {
-        registro->nuovoQuadro(cancella);
+        registro->nuovoQuadro(sequenza.cancella);
     } else {
         registro->invia();
-        scriviTutto(ttyScrittura, cancella);
+        scriviTutto(ttyScrittura, sequenza.cancella);
         registro->nuovoQuadro("");
     }
 }
@@ -781,6 +862,10 @@ void pulisciSchermo() {
 // a short time for the rest of it.
 int leggiTasto() {
     registro->invia();
+    if (incollaInCampo) {
+        incollaInCampo = false;
+        tasti.restoDiIncolla();
+    }
     while (!tasti.pronto()) {
         unsigned char byte;
         switch (leggiByte(byte, tasti.aMeta() ? attesaSeguito : -1)) {

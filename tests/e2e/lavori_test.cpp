@@ -28,14 +28,17 @@ void lanciaComeLavoro(shell& terminale, bool dentroScript = false) {
 
 // Back at the shell's prompt with the program stopped; fg gives the
 // program its key mode again. A stop the program saw coming (Ctrl+Z) left
-// the terminal as the user had it.
+// the terminal as the user had it. One it could not see (SIGSTOP) left
+// key mode in force, where Enter is a carriage return that sh does not
+// take for the end of a line: there the line ends with Ctrl+J, as at any
+// shell that a program left in its own mode.
 void fermoPoiFg(shell& terminale, bool avvisato = true) {
     ASSERT_TRUE(terminale.aspettaPrompt());
     if (avvisato) {
         EXPECT_EQ(terminale.stty(), terminale.sttyPrima()) << "the terminal while the program is stopped";
     }
     terminale.digita("fg");
-    terminale.premi("Enter");
+    terminale.premi(avvisato ? "Enter" : "C-j");
     EXPECT_TRUE(aspetta(3000, [&] { return terminale.inModoTasto(); }))
         << "after fg the program waits for its key with echo and line editing off";
 }
