@@ -131,6 +131,32 @@ std::vector<sessione> sessioni() {
                    premi("1"), schermo(menu(0) + promptNome), riga("Anna"), riga("Neri"), riga("1"),
                    schermo(menu(1)), premi("2"), schermo(menu(1) + elenco({{"Anna", "Neri", "1"}})),
                    premi("x"), premi("e"), esce(1)}}),
+
+        // Ctrl+R finds a line typed before; one Enter takes it, as in bash.
+        {"ctrl_r_poi_un_solo_invio",
+         poi({{premi("1"), riga("Mario Rossi 100"), schermo(menu(1)), premi("1"), premi("C-r"), digita("Mar"),
+               premi("Enter"), schermo(menu(2))},
+              elencaEdEsci(2, {{"Mario", "Rossi", "100"}, {"Mario", "Rossi", "100"}})})},
+        // In the C locale the two bytes of a letter typed before a word are
+        // stored as typed, not taken for a command and a stray byte.
+        {"lettera_di_due_byte_nel_locale_c",
+         poi({{premi("1"), digita("rossi"), premi("Home"), digita("\xc3\xa9"), premi("Enter"),
+               riga("Neri 1"), schermo(menu(1))},
+              elencaEdEsci(1, {{"\xc3\xa9rossi", "Neri", "1"}})}),
+         conPreambolo("export LC_ALL=C")},
+        // The user's inputrc asks for the keypad's application mode: it is
+        // on at a field, as bash would have it, and off again at the menu.
+        {"tastierino_come_lo_vuole_l_inputrc",
+         poi({{schermo(menu(0)), tastierino(false), premi("1"), tastierino(true), riga("Anna Neri 1"),
+               schermo(menu(1)), tastierino(false)},
+              elencaEdEsci(1, {{"Anna", "Neri", "1"}})}),
+         conPreambolo("printf 'set enable-keypad on\\n' > inputrc; export INPUTRC=\"$PWD/inputrc\"")},
+        // Pasted at the first field, each line fills a field in turn; what
+        // is left of the paste once the record is read is dropped at the
+        // menu, so its 3 and its e act on nothing.
+        {"incollato_a_un_campo_riempie_i_campi",
+         poi({{premi("1"), schermo(menu(0) + promptNome), incolla("Anna\nNeri\n10\n3\ne\n"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Anna", "Neri", "10"}})})},
     };
 }
 

@@ -149,6 +149,22 @@ TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
     esceDalLavoro(terminale, 0);
 }
 
+// A paste at the menu is one key that chooses nothing, even with an e in
+// it: the program goes on, and when it ends nothing of the paste is left
+// for the shell to run.
+TEST(ControlloDeiLavori, IncollatoAlMenuNonArrivaAllaShell) {
+    shell terminale;
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    terminale.incolla("hello\n3\necho PASTED\n");
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    terminale.premi("e");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    terminale.registra();
+    EXPECT_TRUE(terminale.finitoCon(1));
+    for (const auto& riga : terminale.istantanea().righe)
+        EXPECT_EQ(riga.find("PASTED"), std::string::npos) << riga;
+}
+
 // A job stopped with Ctrl+Z, then killed (as kill %1 does: SIGTERM, then
 // SIGCONT) while bash waits at its prompt with its line editor's settings
 // in force: the program dies in the background, where the terminal is not

@@ -52,9 +52,30 @@ std::vector<passo> tastiMuti(int n) {
     return passi;
 }
 
+// What a terminal may send at the menu that is no key pressed, each one
+// key that chooses nothing, though its bytes hold 1, 2, 3 or e: mouse
+// reports left on by an earlier program (X10 form: a click, a wheel
+// notch at column 69; SGR form: press and release), an rxvt key that ends
+// in $ (Shift+Home), and a bracketed paste.
+std::vector<passo> nonTastiAlMenu(int n) {
+    std::vector<passo> passi;
+    for (const char* byte : {"\x1b[M 3%", "\x1b[Mae%", "\x1b[M\x23\x31\x21", "\x1b[<0;19;5M",
+                             "\x1b[<0;19;5m", "\x1b[7$"}) {
+        passi.push_back(digita(byte));
+        passi.push_back(schermo(menu(n)));
+    }
+    passi.push_back(incolla("hello\n3\n1\necho PASTED\n"));
+    passi.push_back(schermo(menu(n)));
+    return passi;
+}
+
 // Built when gtest asks for it, once the screen texts are there.
 std::vector<sessione> sessioni() {
     return {
+        {"mouse_rxvt_e_incollato_non_sono_tasti",
+         poi({{premi("1"), riga("Anna Neri 1"), schermo(menu(1))}, nonTastiAlMenu(1),
+              // The key typed right after an rxvt key still counts.
+              {digita("\x1b[7$2"), schermo(menu(1) + elenco(soloAnna)), premi("x"), premi("e"), esce(1)}})},
         {"primo_menu_ed_uscita_con_e",
          {schermo(menu(0)), premi("e"), esce(1),
           // The last menu stays: nothing clears it.

@@ -93,6 +93,19 @@ passo larghezza(int colonne) {
                   [colonne](terminale& t) { t.ridimensiona(colonne); });
 }
 
+passo incolla(const std::string& testo) {
+    return azione("paste " + leggibile(testo), [testo](terminale& t) { t.incolla(testo); });
+}
+
+passo tastierino(bool inTrasmissione) {
+    return {std::string("the keypad ") + (inTrasmissione ? "in" : "not in") + " transmit mode",
+            [inTrasmissione](terminale& t) {
+                if (aspetta(3000, [&] { return t.tastierinoInTrasmissione() == inTrasmissione; }))
+                    return testing::AssertionSuccess();
+                return testing::AssertionFailure() << "the keypad's mode did not change";
+            }};
+}
+
 passo tubo(const std::string& dati) {
     return azione("write to the pipe " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
 }

@@ -44,6 +44,12 @@ passo segnale(int numero);
 // Give the window a new width.
 passo larghezza(int colonne);
 
+// Paste text, in the marks of a bracketed paste.
+passo incolla(const std::string& testo);
+
+// The terminal's keypad sends application sequences, or does not.
+passo tastierino(bool inTrasmissione);
+
 // Write to the pipe on standard input; close it.
 passo tubo(const std::string& dati);
 passo chiudiTubo();

@@ -314,6 +314,16 @@ void terminale::segnala(int segnale) {
         kill(pid_, segnale);
 }
 
+void terminale::incolla(const std::string& testo) {
+    invia({"set-buffer", "-b", "incollato", "--", testo, ";", "paste-buffer", "-p", "-d", "-b", "incollato",
+           "-t", pannello},
+          false);
+}
+
+bool terminale::tastierinoInTrasmissione() {
+    return tmux({"display-message", "-p", "-t", pannello, "#{keypad_cursor_flag}"}) == "1\n";
+}
+
 void terminale::ridimensiona(int colonne) {
     tmux({"resize-window", "-t", pannello, "-x", std::to_string(colonne), "-y",
           std::to_string(testi::altezzaSchermo)});

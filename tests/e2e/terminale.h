@@ -99,6 +99,15 @@ public:
     // is told by SIGWINCH.
     void ridimensiona(int colonne);
 
+    // Pastes text as a terminal does, between the marks of a bracketed
+    // paste when the program has asked for them (tmux paste-buffer -p);
+    // each newline goes as a carriage return, as Enter does.
+    void incolla(const std::string& testo);
+
+    // True when the pane's keypad sends application sequences (the
+    // terminal's keypad transmit mode, smkx).
+    bool tastierinoInTrasmissione();
+
 protected:
     // The recording shell: sh -c with it runs the program with words
     // folder, "si" or "no" for ignoring hang-ups, a preamble, then the
