@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CI for installing and shipping on Linux, as the README does it: the
-# program's own build (the app preset, build-app/); its manual page checked
-# for warnings; "cmake --install" into a temporary prefix, checked file by
-# file; the Debian package built with cpack, installed with dpkg, its vembro
-# run from PATH in tmux and its manual page found by man, and the package
+# program's own build (the app preset, build-app/), hardened; its manual
+# page checked for warnings; "cmake --install" into a temporary prefix,
+# checked file by file; the Debian package built with cpack and checked by
+# lintian, installed with dpkg, its vembro run from PATH (--version, and
+# the menu in tmux) and its manual page found by man, and the package
 # removed again. The screen texts of those checks come from vembro_testi of
 # the test build (build/). Needs root for dpkg, no terminal and no input.
 set -euo pipefail
@@ -15,7 +16,7 @@ build=build-app
 # A locale that every Debian machine has: man and groff then have none to
 # warn about.
 export LC_ALL=C.UTF-8
-assicura_pacchetti "${per_compilare[@]}" "${per_i_test[@]}" groff-base man-db dpkg-dev file
+assicura_pacchetti "${per_compilare[@]}" "${per_i_test[@]}" groff-base man-db mandoc dpkg-dev file lintian
 
 # The screen texts, for programs started through env (tests/windows/testi.sh).
 cmake --preset default >/dev/null
@@ -38,10 +39,14 @@ muto() {
     [ -z "$detto" ] || fallito "$* warned:"$'\n'"$detto"
 }
 
-# Checks a manual page of the build or of an install: no warnings from
-# groff or from man, and the project's version in its footer.
+# Checks a manual page of the build, of an install or of the package
+# (compressed): no warnings from groff, man or mandoc, and the project's
+# version in its footer.
 controllaPagina() {
-    muto groff -man -Tutf8 -ww -z "$1"
+    local pagina=$lavoro/pagina.1
+    zcat -f "$1" >"$pagina"
+    muto groff -man -Tutf8 -ww -z "$pagina"
+    muto mandoc -Tlint "$pagina"
     muto man --warnings -l "$1"
     MANWIDTH=80 man -l "$1" 2>/dev/null | tail -n 1 | grep -q "vembro $versione" ||
         fallito "$1: the footer does not show vembro $versione"
@@ -58,15 +63,38 @@ controllaSenzaTerminale() {
         fallito "$1 with no terminal: status $stato, said: $errori"
 }
 
+# Checks that the vembro given, a path or a name looked up on PATH,
+# answers --version with the project's version, on standard output alone.
+controllaVersione() {
+    local detto errori
+    detto=$("$1" --version 2>"$lavoro/errori") || fallito "$1 --version: status $?"
+    errori=$(cat "$lavoro/errori")
+    [ "${detto%%$'\n'*}" = "vembro $versione" ] && [ -z "$errori" ] ||
+        fallito "$1 --version said: $detto"$'\n'"and on standard error: $errori"
+}
+
+# Checks that the program is hardened as Debian's programs are. lintian
+# sees to a position-independent program, read-only relocations and
+# immediate binding; the stack protector is seen here, by the check it
+# calls.
+controllaIndurimento() {
+    grep -q ' __stack_chk_fail' < <(readelf --dyn-syms -W "$1") || fallito "$1 has no stack protector"
+}
+
+lavoro=$(mktemp -d "${TMPDIR:-/tmp}/vembro-pacchetto.XXXXXX")
+trap 'rm -rf "$lavoro"' EXIT
+
 cmake --workflow --preset app
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
 controllaPagina "$build/vembro.1"
+controllaIndurimento "$build/vembro"
+registrata=$(dpkg-parsechangelog -l changelog -S Version)
+[ "$registrata" = "$versione" ] || fallito "changelog: its newest version is $registrata, the project's $versione"
 
 # cmake --install: exactly these files, a vembro that runs and a manual
 # page that man finds from the program's folder on PATH.
-prefisso=$(mktemp -d "${TMPDIR:-/tmp}/vembro-prefisso.XXXXXX")
-trap 'rm -rf "$prefisso"' EXIT
+prefisso=$lavoro/prefisso
 cmake --install "$build" --prefix "$prefisso"
 installati=$(cd "$prefisso" && find . ! -type d | sed 's|^\./||' | sort)
 attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare/man/man1/vembro.1'
@@ -75,11 +103,13 @@ attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare
 cmp -s LICENSE "$prefisso/share/doc/vembro/LICENSE" || fallito "the installed LICENSE differs"
 controllaPagina "$prefisso/share/man/man1/vembro.1"
 controllaSenzaTerminale "$prefisso/bin/vembro"
+controllaVersione "$prefisso/bin/vembro"
 trovata=$(PATH="$prefisso/bin:$PATH" man -w vembro)
 [ "$trovata" = "$prefisso/share/man/man1/vembro.1" ] || fallito "man -w vembro beside the prefix's bin: $trovata"
 echo "cmake --install: the files, the program and its manual page are right"
 
-# The Debian package: its name, fields and contents.
+# The Debian package: its name, fields and contents, and nothing for
+# lintian to report, down to its pedantic tags.
 rm -rf "$build/pacchetti"
 (cd "$build" && cpack -G DEB -B pacchetti)
 deb=$build/pacchetti/vembro_${versione}_$(dpkg --print-architecture).deb
@@ -93,8 +123,14 @@ if readelf -d "$build/vembro" | grep -q 'NEEDED.*libreadline\.so'; then
     grep -q 'libreadline8' <<<"$dipendenze" || fallito "Depends lacks libreadline8: $dipendenze"
 fi
 contenuto=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-[ "$contenuto" = "$(sed 's|^|./usr/|' <<<"$attesi")" ] || fallito "package contents:"$'\n'"$contenuto"
+nelPacchetto=$'./usr/bin/vembro\n./usr/share/doc/vembro/README.md\n./usr/share/doc/vembro/changelog.gz'
+nelPacchetto+=$'\n./usr/share/doc/vembro/copyright\n./usr/share/lintian/overrides/vembro\n./usr/share/man/man1/vembro.1.gz'
+[ "$contenuto" = "$nelPacchetto" ] || fallito "package contents:"$'\n'"$contenuto"$'\n'"wanted:"$'\n'"$nelPacchetto"
 echo "package $deb: Depends: $dipendenze"
+segnalati=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" 2>"$lavoro/lintian") ||
+    fallito "lintian:"$'\n'"$segnalati"$'\n'"$(cat "$lavoro/lintian")"
+[ -z "$segnalati" ] || fallito "lintian:"$'\n'"$segnalati"
+echo "lintian -I --pedantic: nothing to report"
 
 # Installed with dpkg (the manual page and documents even where dpkg is set
 # to leave such files out, as in slim container images), and removed again
@@ -102,12 +138,13 @@ echo "package $deb: Depends: $dipendenze"
 if dpkg-query -W -f='${Status}' vembro 2>/dev/null | grep -q '^install ok installed$'; then
     fallito "a vembro package is installed already on this machine: dpkg -r vembro first"
 fi
-trap 'dpkg -r vembro >/dev/null 2>&1 || true; rm -rf "$prefisso"' EXIT
+trap 'dpkg -r vembro >/dev/null 2>&1 || true; rm -rf "$lavoro"' EXIT
 dpkg --path-include='/usr/share/man/man1/vembro.1*' --path-include='/usr/share/doc/vembro/*' -i "$deb"
 [ "$(command -v vembro)" = /usr/bin/vembro ] || fallito "vembro on PATH: $(command -v vembro || echo none)"
-[ "$(man -w vembro)" = /usr/share/man/man1/vembro.1 ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
-controllaPagina /usr/share/man/man1/vembro.1
+[ "$(man -w vembro)" = /usr/share/man/man1/vembro.1.gz ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
+controllaPagina /usr/share/man/man1/vembro.1.gz
 controllaSenzaTerminale vembro
+controllaVersione vembro
 
 # The installed vembro, found on PATH, in a terminal: the first screen, an
 # add, the listing, and e with status 1. The tmux driver of the Windows

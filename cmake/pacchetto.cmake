@@ -6,6 +6,10 @@
 #   cpack -G ZIP     (in the Windows build)      vembro-<version>-win64.zip
 #
 # The version is the project's, for the packages and the manual page alike.
+# The Debian package is made from the same install, then brought to
+# Debian's rules by pacchetto_deb.cmake (the copyright file, the changelog,
+# the manual page compressed, the program stripped bare), so that lintian
+# finds nothing to report.
 include(GNUInstallDirs)
 
 set(VEMBRO_MANUTENTORE "vembro maintainers <maintainers@users.noreply.c-seed-f704238c.example>"
@@ -44,6 +48,13 @@ else()
   install(FILES ${PROJECT_BINARY_DIR}/vembro.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB)
+  # What pacchetto_deb.cmake needs to know, passed on by CPack.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/pacchetto_deb.cmake)
+  set(CPACK_VEMBRO_SORGENTI ${PROJECT_SOURCE_DIR})
+  set(CPACK_VEMBRO_BINDIR ${CMAKE_INSTALL_BINDIR})
+  set(CPACK_VEMBRO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_VEMBRO_MANDIR ${CMAKE_INSTALL_MANDIR})
+  set(CPACK_VEMBRO_STRIP ${CMAKE_STRIP})
 endif()
 
 set(CPACK_PACKAGE_NAME vembro)

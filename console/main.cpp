@@ -1,12 +1,25 @@
 // vembro: a list of personal records kept in memory, driven by a one-key menu.
+#include <algorithm>
+#include <clocale>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "comandi.h"
 #include "console.h"
 #include "menu.h"
 #include "nodo.h"
+#include "opzioni.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+    // The command line first: it is answered with no terminal and no clear.
+    const rigaDiComando riga =
+        leggiRigaDiComando(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (riga.cosa != richiesta::menu) {
+        std::setlocale(LC_CTYPE, "");  // which bytes of an argument shown back are letters
+        return rispondi(riga, controlliDelloSchermo(), std::cout, std::cerr);
+    }
+
     // One buffer for standard output, flushed only where the user must see
     // what was written: before a clear, a key read or a read of a field.
     std::ios::sync_with_stdio(false);

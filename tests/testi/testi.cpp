@@ -45,6 +45,33 @@ const std::string nessunElemento = "\n\n\tNessun elemento presente!!";
 
 const std::string nessunTerminale = "vembro: nessun terminale da cui leggere i tasti\n";
 
+const std::string aiuto =
+    "Uso: vembro [OPZIONE]\n"
+    "Tiene in memoria un elenco di dati personali (nome, cognome, stipendio)\n"
+    "da un menu' a un tasto: 1 aggiunge, 2 visualizza, 3 elimina l'ultimo\n"
+    "inserito, il tasto e esce. I dati si perdono all'uscita.\n"
+    "\n"
+    "  -h, --help     mostra questo aiuto ed esce\n"
+    "  -V, --version  mostra la versione ed esce\n"
+    "\n"
+    "Stato di uscita: 1 all'uscita con il tasto e; 2 senza un terminale da cui\n"
+    "leggere i tasti, o con un'opzione o un argomento non previsti.\n"
+    "\n"
+    "Il manuale completo: man vembro\n";
+
+std::string versione(const std::string& numero) {
+    return "vembro " + numero +
+           "\nCopyright (C) 2026 vembro maintainers\n"
+           "Licenza GPLv3+: GNU GPL versione 3 o successiva <https://gnu.org/licenses/gpl.html>.\n"
+           "Questo e' software libero: sei libero di modificarlo e ridistribuirlo.\n"
+           "Non c'e' ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
+}
+
+std::string erroreDiUso(const std::string& errore, const std::string& nominatoMostrato) {
+    return "vembro: " + errore + " '" + nominatoMostrato +
+           "'\nProva 'vembro --help' per saperne di piu'.\n";
+}
+
 std::vector<std::string> righe(const std::string& testo) {
     std::vector<std::string> linee(1);
     for (char c : testo) {

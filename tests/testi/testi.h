@@ -54,6 +54,13 @@ extern const std::string nessunElemento;
 // On standard error, when there is no terminal to read keys from.
 extern const std::string nessunTerminale;
 
+// The answers to the command line: the help and the version (with the
+// project's version number) on standard output; a usage error, what is
+// wrong and what it names as shown, on standard error.
+extern const std::string aiuto;
+std::string versione(const std::string& numero);
+std::string erroreDiUso(const std::string& errore, const std::string& nominatoMostrato);
+
 // The lines that a text fills on a screen, when it starts at the start of
 // a line: it is split at each newline.
 std::vector<std::string> righe(const std::string& testo);
