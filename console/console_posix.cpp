@@ -136,9 +136,11 @@ bool ancoraInModoTasto() {
     return tcgetattr(tty, &ora) == 0 && stessoModo(ora, modoTasto);
 }
 
-// Writes a sequence to the terminal; safe in a handler.
+// Writes a sequence to the terminal; safe in a handler. It never waits:
+// a terminal whose reader has stopped reading must not keep a stop or an
+// end from happening, so there the sequence is dropped.
 void manda(const std::string& testo) {
-    const ssize_t scritto = write(ttyScrittura, testo.data(), testo.size());
+    const ssize_t scritto = write(tty, testo.data(), testo.size());
     static_cast<void>(scritto);
 }
 

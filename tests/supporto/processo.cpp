@@ -181,6 +181,8 @@ processo::processo(const avvio& a) {
         tubo_.prendi(estremi[0]);
         scrittura.prendi(estremi[1]);
         fcntl(tubo_.fd(), F_SETFL, fcntl(tubo_.fd(), F_GETFL) | O_NONBLOCK);
+        if (a.tuboNonBloccante)
+            fcntl(scrittura.fd(), F_SETFL, fcntl(scrittura.fd(), F_GETFL) | O_NONBLOCK);
     }
 
     azioni file;

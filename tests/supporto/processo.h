@@ -49,6 +49,10 @@ struct avvio {
     bool soloAmbiente = false;          // ambiente is all of it: nothing of ours is passed on
     bool conTerminale = true;           // false: no terminal at all, and no stream on one
     flusso ingresso, uscita, errori;
+    // The program's end of the pipe never blocks either, as when a pipe is
+    // shared with a program that made it so: a write to it may fail with
+    // EAGAIN while we do not read.
+    bool tuboNonBloccante = false;
     unsigned short righe = 24, colonne = 80;
 };
 

@@ -1,0 +1,223 @@
+// Stops that land anywhere: the program as a job of bash on a
+// pseudo-terminal of our own, stopped a moment after a key (by SIGTSTP
+// from outside, or by Ctrl+Z typed) or while a long listing is being
+// written to a reader that is slow, then resumed with fg. After every fg
+// the whole screen is drawn again, from its clear: no redraw is lost, and
+// the tail of a frame never shows without its start.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "processo.h"
+#include "programma.h"
+#include "sonda.h"
+#include "testi.h"
+
+using namespace e2e;
+using namespace testi;
+
+namespace {
+
+// What the program sends for xterm-256color before each frame: the clear
+// and the erase of the scrollback.
+const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
+
+// A text as it arrives from the terminal: each newline as carriage return
+// and newline.
+std::string comeArriva(const std::string& testo) {
+    std::string arriva;
+    for (char c : testo) {
+        if (c == '\n')
+            arriva += '\r';
+        arriva += c;
+    }
+    return arriva;
+}
+
+bool finisceCon(const std::string& testo, const std::string& fine) {
+    return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+}
+
+// bash, interactive, on a pseudo-terminal of its own, with the program as
+// its job: keys are written to the terminal, all that comes back is kept.
+class lavoro {
+public:
+    explicit lavoro(const std::string& ingresso = "") {
+        if (!ingresso.empty())
+            scriviFile(cartella_.file("ingresso"), ingresso);
+        avvio a;
+        a.comando = {"bash", "--norc", "--noprofile", "-i"};
+        a.ambiente = ambienteProgramma(cartella_);
+        a.ambiente.push_back("PS1=$ ");
+        a.soloAmbiente = true;
+        a.righe = altezzaSchermo;
+        a.colonne = larghezzaSchermo;
+        shell_.emplace(a);
+        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, "$ "); }, 5000));
+        std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec \"$0\"' '" +
+                           comandoProgramma().back() + "'" + (ingresso.empty() ? "" : " < ingresso") + "\r";
+        scrivi(riga);
+        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, comeArriva(menu(0))); }, 5000));
+        pid_ = std::atoi(leggiFile(cartella_.file("pid")).c_str());
+    }
+
+    ~lavoro() {
+        if (pid_ > 0)
+            kill(pid_, SIGKILL);
+        shell_.reset();
+        controllaRapporti(cartella_);
+    }
+
+    pid_t pid() const { return pid_; }
+    void scrivi(const std::string& testo) {
+        const ssize_t scritti = write(shell_->terminale(), testo.data(), testo.size());
+        ASSERT_EQ(scritti, static_cast<ssize_t>(testo.size()));
+    }
+
+    // All that came back since the start.
+    const std::string& arrivato() const { return arrivato_; }
+
+    // Reads what comes back until condizione holds for it, or ms pass.
+    bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {
+        const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
+        for (;;) {
+            char blocco[65536];
+            ssize_t letti;
+            while ((letti = read(shell_->terminale(), blocco, sizeof blocco)) > 0)
+                arrivato_.append(blocco, static_cast<size_t>(letti));
+            if (condizione(arrivato_))
+                return true;
+            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+                scadenza - std::chrono::steady_clock::now());
+            if (resta.count() <= 0)
+                return false;
+            pollfd attesa{shell_->terminale(), POLLIN, 0};
+            poll(&attesa, 1, static_cast<int>(std::min<long>(resta.count(), 50)));
+        }
+    }
+
+    // Waits until the program is stopped, or ms pass.
+    bool aspettaFermo(int ms) {
+        return aspetta(ms, [&] { return sonda::statoProcesso(pid_, 0).value_or("") == "T"; });
+    }
+
+    // fg at bash's prompt, once the program is stopped; says where in what
+    // came back the answer to it starts.
+    size_t fg() {
+        leggiFinche([](const std::string& t) { return finisceCon(t, "$ "); }, 5000);
+        const size_t da = arrivato_.size();
+        scrivi("fg\r");
+        return da;
+    }
+
+private:
+    cartellaTemporanea cartella_{"fermate"};
+    std::optional<processo> shell_;
+    std::string arrivato_;
+    pid_t pid_ = -1;
+};
+
+// How a stop is sent: by a signal from outside, or by Ctrl+Z typed.
+enum class fermata { sigtstp, ctrlZ };
+
+void ferma(lavoro& l, fermata come) {
+    if (come == fermata::sigtstp)
+        kill(l.pid(), SIGTSTP);
+    else
+        l.scrivi("\x1a");
+}
+
+class Fermate : public testing::TestWithParam<fermata> {};
+
+// A key that chooses nothing, then the stop 0 to 1.5 ms after it, 300
+// times from a fixed seed: wherever the stop lands (in the wait, in the
+// drawing of the menu, between the two), after fg the menu comes whole,
+// from its clear, at the end of all that the program writes.
+TEST_P(Fermate, SubitoDopoUnTasto) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    lavoro l;
+    std::mt19937 seme(20261216);
+    std::uniform_int_distribution<int> ritardo(0, 1500);
+    const std::string menuIntero = comeArriva(menu(0));
+    int perse = 0;
+    for (int volta = 0; volta < 300; ++volta) {
+        l.scrivi("4");
+        std::this_thread::sleep_for(std::chrono::microseconds(ritardo(seme)));
+        ferma(l, GetParam());
+        ASSERT_TRUE(l.aspettaFermo(3000)) << "round " << volta << ": the program did not stop";
+        const size_t da = l.fg();
+        const bool ridisegnato = l.leggiFinche(
+            [&](const std::string& t) {
+                const size_t pulito = t.find(pulisci, da);
+                return pulito != std::string::npos && finisceCon(t, menuIntero) &&
+                       t.find(menuIntero, pulito) != std::string::npos;
+            },
+            2000);
+        if (!ridisegnato)
+            ++perse;
+    }
+    EXPECT_EQ(perse, 0) << "menus not drawn again after fg, of 300";
+    l.scrivi("e");
+}
+
+// A listing of 600 records, some 40 KB, written to a reader that does not
+// read: the program waits in its write, and is stopped there. After fg
+// the screen is cleared and the whole listing comes again, menu first;
+// nothing of the listing comes before that clear.
+TEST_P(Fermate, DuranteUnElencoLungo) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    constexpr int quanti = 600;
+    std::string ingresso;
+    std::vector<voce> voci;
+    for (int i = 0; i < quanti; ++i) {
+        const voce v{"Nome" + std::to_string(i), "Cognome" + std::to_string(i), std::to_string(i)};
+        ingresso += v.nome + " " + v.cognome + " " + v.stipendio + "\n";
+        voci.insert(voci.begin(), v);
+    }
+    lavoro l(ingresso);
+    const std::string finale = comeArriva(menu(quanti));
+    for (int i = 0; i < quanti; i += 100) {
+        l.scrivi(std::string(100, '1'));
+        ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, comeArriva(menu(i + 100))); },
+                                  10000));
+    }
+
+    l.scrivi("2");
+    // The program is in its write once it sleeps outside its wait for keys.
+    ASSERT_TRUE(aspetta(3000, [&] {
+        const std::string dove = leggiSeEsiste("/proc/" + std::to_string(l.pid()) + "/wchan").value_or("");
+        return dove.find("write") != std::string::npos || dove.find("wait_woken") != std::string::npos;
+    })) << "the listing did not fill the terminal";
+    ferma(l, GetParam());
+    ASSERT_TRUE(l.aspettaFermo(3000));
+    const size_t da = l.fg();
+
+    const std::string schermo = comeArriva(menu(quanti) + elenco(voci));
+    ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, pulisci + schermo); }, 10000))
+        << "after fg the listing is not drawn again whole";
+    const std::string dopo = l.arrivato().substr(da);
+    EXPECT_LT(dopo.find(pulisci), dopo.find("dato n. ")) << "part of the listing came before the clear";
+    l.scrivi("x");
+    ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, finale); }, 5000));
+    l.scrivi("e");
+}
+
+std::string nomeDellaFermata(const testing::TestParamInfo<fermata>& come) {
+    return come.param == fermata::sigtstp ? "Sigtstp" : "CtrlZ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lavoro, Fermate, testing::Values(fermata::sigtstp, fermata::ctrlZ), nomeDellaFermata);
+
+}  // namespace
