@@ -149,7 +149,7 @@ TEST(Tenuta, DiecimilaAggiunteBattute) {
 
     // Twenty cycles typed at a time: add a record, each field on its line
     // (a long first name), delete it, and a key after the message; then
-    // the fifty messages are waited for, counted as they come.
+    // the twenty messages are waited for, counted as they come.
     constexpr int giri = 10000, perVolta = 20;
     std::string tasti;
     for (int i = 0; i < perVolta; ++i)
