@@ -29,9 +29,9 @@ namespace {
 // What each figure must not exceed.
 constexpr double memoriaMassima = 96;      // bytes per record
 constexpr double crescitaMassima = 1.3;    // per-record cost, largest N over smallest
-constexpr double chiamateVuoto = 4;        // system calls for a key that chooses nothing
-constexpr double chiamateAggiunta = 7;     // system calls for a whole add cycle
-constexpr double chiamateElimina = 6;      // system calls for a whole delete cycle
+constexpr double chiamateVuoto = 2;        // system calls for a key that chooses nothing
+constexpr double chiamateAggiunta = 2;     // system calls for a whole add cycle
+constexpr double chiamateElimina = 4;      // system calls for a whole delete cycle
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAMMA;
