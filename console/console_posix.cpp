@@ -74,6 +74,14 @@ registroSchermo* registro = nullptr;
 decodificaTasti tasti;
 volatile sig_atomic_t inCampo = 0;  // readline is editing a field
 bool incollaInCampo = false;        // a paste began at a field and has not ended
+int byteDelCampo = EOF;             // the byte the field's loop read for readline
+
+// The line readline hands over when Enter ends it, or none at Ctrl+D on
+// an empty line; finita says that it came.
+struct rigaLetta {
+    bool finita = false;
+    char* testo = nullptr;
+} rigaDelCampo;
 
 // What the terminal is sent, from the terminfo database: its clear; the
 // marks around a paste, turned on for the whole run; the keypad's and
@@ -601,9 +609,6 @@ std::string comeSulloSchermo(const std::string& riga) {
     return vista;
 }
 
-// The byte that the field's loop has read for readline to take next.
-int byteDelCampo = EOF;
-
 // readline takes each byte through here: the one the field's loop read,
 // or, when it wants another within the same key, the next one as it comes.
 extern "C" int leggiPerReadline(FILE*) {
@@ -653,13 +658,6 @@ extern "C" int fineIncolla(int, int) {
 extern "C" char* nessunCompletamento(const char*, int) {
     return nullptr;
 }
-
-// The line readline hands over when Enter ends it, or none at Ctrl+D on
-// an empty line; finita says that it came.
-struct rigaLetta {
-    bool finita = false;
-    char* testo = nullptr;
-} rigaDelCampo;
 
 extern "C" void suRiga(char* testo) {
     rigaDelCampo = {true, testo};
