@@ -465,21 +465,23 @@ void mandaModiDelCampo() {
 // Draws the screen again as it was since the last clear, when standard
 // output is the terminal. A frame too long to have been kept is not
 // drawn again: the screen is left clear. The field being typed, if any, is
-// drawn again after it, in place.
-void ridisegnaSchermo() {
-    if (!uscitaSulloSchermo)
-        return;
-    const std::string* quadro = registro->quadro();
-    if (quadro == nullptr)
-        registro->scartaFinoAlProssimoQuadro();
-    // A stop while this is written has drawn it all again already.
-    if (scriviTutto(STDOUT_FILENO, sequenza.cancella) == scrittura::ridisegnato || quadro == nullptr ||
-        scriviTutto(STDOUT_FILENO, *quadro) == scrittura::ridisegnato)
-        return;
+// drawn again after it, in place. True when standard output was drawn
+// again: what was on its way there is then not to be written.
+bool ridisegnaSchermo() {
+    if (uscitaSulloSchermo) {
+        const std::string* quadro = registro->quadro();
+        if (quadro == nullptr)
+            registro->scartaFinoAlProssimoQuadro();
+        // A stop while this is written has drawn it all again already.
+        if (scriviTutto(STDOUT_FILENO, sequenza.cancella) == scrittura::ridisegnato || quadro == nullptr ||
+            scriviTutto(STDOUT_FILENO, *quadro) == scrittura::ridisegnato)
+            return true;
+    }
     if (inCampo) {
         scriviTutto(ttyScrittura, "\r");
         rl_forced_update_display();
     }
+    return uscitaSulloSchermo;
 }
 
 // ---- Events ----
@@ -501,8 +503,7 @@ bool riprendi() {
     manda(sequenza.incollaSi);
     if (inCampo)
         mandaModiDelCampo();
-    ridisegnaSchermo();
-    return true;
+    return ridisegnaSchermo();
 }
 
 // The window has a new size: readline takes it, and the screen is drawn
@@ -510,10 +511,7 @@ bool riprendi() {
 bool ridimensiona() {
     if (inCampo)
         rl_reset_screen_size();
-    if (!terminaleNostro())
-        return false;
-    ridisegnaSchermo();
-    return true;
+    return terminaleNostro() && ridisegnaSchermo();
 }
 
 // Sees to the events the handlers reported; true when the screen was
