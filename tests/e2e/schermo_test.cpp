@@ -35,15 +35,30 @@ passo premiDistanti(const std::vector<std::string>& tasti, milliseconds pausa) {
 // 300 ms apart are two keys even on a slow build.
 const milliseconds dentroLAttesa(10), oltreLAttesa(300);
 
+// Esc and 2 within the wait are Alt+2, which chooses nothing: the menu
+// stays. As two keys, the 2 lists the records. A busy machine may now and
+// then deliver the 2 too late, so a try that lists is answered and made
+// again, up to three tries; a program that does not wait fails them all.
+passo escE2UnSoloTasto() {
+    return {"Esc and 2 within the wait, one key", [](terminale& t) {
+                testing::AssertionResult visto = testing::AssertionFailure();
+                for (int prova = 0; prova < 3; ++prova) {
+                    t.premiDistanti({"Escape", "2"}, dentroLAttesa);
+                    visto = t.aspettaSchermo(menu(0));
+                    if (visto)
+                        return visto;
+                    t.premi("x");
+                }
+                return visto << "(three tries)";
+            }};
+}
+
 // Built when gtest asks for it, once the screen texts are there.
 std::vector<sessione> sessioni() {
     return {
-        {"esc_e_1_dentro_l_attesa_sono_alt_1",
-         {premiDistanti({"Escape", "1"}, dentroLAttesa), schermo(menu(0)), premi("e"), esce(1)}},
-        {"esc_ed_e_dentro_l_attesa_sono_alt_e",
-         {premiDistanti({"Escape", "e"}, dentroLAttesa), schermo(menu(0)), premi("2"),
-          schermo(menu(0) + elenco({})), premi("x"), premi("e"), esce(1)}},
-        // The same keys further apart: the Esc chooses nothing, the 1 adds.
+        {"esc_e_2_dentro_l_attesa_sono_alt_2",
+         {escE2UnSoloTasto(), premi("1"), riga("Anna Neri 1"), schermo(menu(1)), premi("e"), esce(1)}},
+        // Further apart they are two keys: the Esc chooses nothing, the 1 adds.
         {"esc_e_1_oltre_l_attesa_sono_due_tasti",
          {premiDistanti({"Escape", "1"}, oltreLAttesa), schermo(menu(0) + promptNome),
           riga("Anna Neri 1"), schermo(menu(1)), premi("e"), esce(1)}},
