@@ -70,7 +70,7 @@ public:
         : guida(a, silenzioMassimo), p_(p), visto_(visto), s_(s) {}
 
     // Hands on the last frame, once the output has ended whole.
-    void chiudi() {
+    void consegnaUltimo() {
         if (!fermato() && !bloccato())
             consegna(frammenti_.resto());
     }
@@ -135,7 +135,7 @@ svolgimento gioca(const partita& p, const std::string& programma, const osservat
     svolgimento s;
     partitaGiocata corsa(a, p, visto, s);
     corsa.esegui();
-    corsa.chiudi();
+    corsa.consegnaUltimo();
     s.bloccato = corsa.bloccato();
     s.fermato = corsa.fermato();
     s.stato = corsa.concludi();
