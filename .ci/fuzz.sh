@@ -18,21 +18,21 @@ trap 'rm -rf "$lavoro"' EXIT
 mkdir "$lavoro/corpus" "$lavoro/reperti"
 cp fuzz/semi/* "$lavoro/corpus/"
 
-esito=0
+stato=0
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  build-fuzz/fuzz/fuzz_stipendio -max_total_time="$secondi" -timeout=10 \
+  build-fuzz/fuzz/vembro_fuzz_salary -max_total_time="$secondi" -timeout=10 \
   -dict=fuzz/stipendio.dict -print_final_stats=1 \
-  -artifact_prefix="$lavoro/reperti/" "$lavoro/corpus" >"$lavoro/log" 2>&1 || esito=$?
+  -artifact_prefix="$lavoro/reperti/" "$lavoro/corpus" >"$lavoro/log" 2>&1 || stato=$?
 
 grep -E '^(Done|stat::number_of_executed_units)' "$lavoro/log" || true
 reperti=$(find "$lavoro/reperti" -type f | sort)
-if [ "$esito" -ne 0 ] || [ -n "$reperti" ]; then
+if [ "$stato" -ne 0 ] || [ -n "$reperti" ]; then
   tail -n 60 "$lavoro/log"
   for r in $reperti; do
     echo "finding $(basename "$r"):"
     od -c "$r" | head -n 20
   done
-  echo "fuzz: FAILED (exit status $esito)"
+  echo "fuzz: FAILED (exit status $stato)"
   exit 1
 fi
 echo "fuzz: no finding in ${secondi} s"

@@ -15,8 +15,8 @@ assicura_pacchetti clang libclang-rt-14-dev "${per_compilare[@]}" "${per_i_test[
 SECONDS=0
 for preset in default sanitizers; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target vembro_giocatore
+  cmake --build --preset "$preset" --target vembro_player
 done
-ctest --preset giocatore
-ctest --preset giocatore-sanitizers
+ctest --preset player
+ctest --preset player-sanitizers
 echo "session player: ${SECONDS} s"

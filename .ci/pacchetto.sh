@@ -5,7 +5,7 @@
 # checked file by file; the Debian package built with cpack and checked by
 # lintian, installed with dpkg, its vembro run from PATH (--version, and
 # the menu in tmux) and its manual page found by man, and the package
-# removed again. The screen texts of those checks come from vembro_testi of
+# removed again. The screen texts of those checks come from vembro_texts of
 # the test build (build/). Needs root for dpkg, no terminal and no input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,11 +18,11 @@ build=build-app
 export LC_ALL=C.UTF-8
 assicura_pacchetti "${per_compilare[@]}" "${per_i_test[@]}" groff-base man-db mandoc dpkg-dev file lintian
 
-# The screen texts, for programs started through env (tests/windows/testi.sh).
+# The screen texts, for programs started through env (tests/supporto/testi.sh).
 cmake --preset default >/dev/null
-cmake --build --preset default --target vembro_testi
-export VEMBRO_WINE=env VEMBRO_TESTI=$PWD/build/tests/testi/vembro_testi
-. tests/windows/testi.sh
+cmake --build --preset default --target vembro_texts
+export VEMBRO_LAUNCHER=env VEMBRO_TEXTS=$PWD/build/tests/testi/vembro_texts
+. tests/supporto/testi.sh
 testo nessunTerminale nessunTerminale
 
 # Stops CI with a message.
@@ -42,7 +42,7 @@ muto() {
 # Checks a manual page of the build, of an install or of the package
 # (compressed): no warnings from groff, man or mandoc, and the project's
 # version in its footer.
-controllaPagina() {
+controlla_pagina() {
     local pagina=$lavoro/pagina.1
     zcat -f "$1" >"$pagina"
     muto groff -man -Tutf8 -ww -z "$pagina"
@@ -54,7 +54,7 @@ controllaPagina() {
 
 # Checks that the vembro given starts and, with no terminal to read keys
 # from, says so and exits with status 2.
-controllaSenzaTerminale() {
+controlla_senza_terminale() {
     local errori stato
     errori=$(setsid -w "$1" </dev/null 2>&1 >/dev/null; echo "/$?")
     stato=${errori##*/}
@@ -87,7 +87,7 @@ trap 'rm -rf "$lavoro"' EXIT
 cmake --workflow --preset app
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
-controllaPagina "$build/vembro.1"
+controlla_pagina "$build/vembro.1"
 controllaIndurimento "$build/vembro"
 registrata=$(dpkg-parsechangelog -l changelog -S Version)
 [ "$registrata" = "$versione" ] || fallito "changelog: its newest version is $registrata, the project's $versione"
@@ -101,7 +101,7 @@ attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare
 [ "$installati" = "$attesi" ] || fallito "installed files:"$'\n'"$installati"$'\n'"wanted:"$'\n'"$attesi"
 [ -x "$prefisso/bin/vembro" ] || fallito "bin/vembro is not executable"
 cmp -s LICENSE "$prefisso/share/doc/vembro/LICENSE" || fallito "the installed LICENSE differs"
-controllaPagina "$prefisso/share/man/man1/vembro.1"
+controlla_pagina "$prefisso/share/man/man1/vembro.1"
 controllaSenzaTerminale "$prefisso/bin/vembro"
 controllaVersione "$prefisso/bin/vembro"
 trovata=$(PATH="$prefisso/bin:$PATH" man -w vembro)
@@ -142,34 +142,33 @@ trap 'dpkg -r vembro >/dev/null 2>&1 || true; rm -rf "$lavoro"' EXIT
 dpkg --path-include='/usr/share/man/man1/vembro.1*' --path-include='/usr/share/doc/vembro/*' -i "$deb"
 [ "$(command -v vembro)" = /usr/bin/vembro ] || fallito "vembro on PATH: $(command -v vembro || echo none)"
 [ "$(man -w vembro)" = /usr/share/man/man1/vembro.1.gz ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
-controllaPagina /usr/share/man/man1/vembro.1.gz
+controlla_pagina /usr/share/man/man1/vembro.1.gz
 controllaSenzaTerminale vembro
 controllaVersione vembro
 
 # The installed vembro, found on PATH, in a terminal: the first screen, an
-# add, the listing, and e with status 1. The tmux driver of the Windows
-# tests starts its program through env here, which looks the name up on
-# PATH.
+# add, the listing, and e with status 1. The shell tmux driver starts its
+# program through env here, which looks the name up on PATH.
 (
     set +eo pipefail
-    . tests/windows/terminale.sh
+    . tests/supporto/terminale.sh
 
     testo menu0 menu 0
     testo menu1 menu 1
     testo promptNome promptNome
     testo elenco elenco Mario Rossi 1500.5
     avvia vembro
-    attendiSchermo "first screen" "$menu0"
+    attendi_schermo "first screen" "$menu0"
     premi 1
-    attendiSchermo "prompt for the first name" "$menu0$promptNome"
+    attendi_schermo "prompt for the first name" "$menu0$promptNome"
     scrivi "Mario Rossi 1500.5" Enter
-    attendiSchermo "the menu counts the new record" "$menu1"
+    attendi_schermo "the menu counts the new record" "$menu1"
     premi 2
-    attendiSchermo "listing" "$menu1$elenco"
+    attendi_schermo "listing" "$menu1$elenco"
     premi x
-    attendiSchermo "menu after the listing" "$menu1"
+    attendi_schermo "menu after the listing" "$menu1"
     premi e
-    attendiStato 1
+    attendi_stato 1
     riuscito
 ) || fallito "the installed vembro in tmux"
 

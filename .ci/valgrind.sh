@@ -15,9 +15,9 @@ cmake --build --preset default
 lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
 
-esito=0
-VEMBRO_SOTTO="valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite --log-file=$lavoro/memcheck.%p" \
-  ctest --test-dir build -L e2e --output-on-failure --no-tests=error || esito=$?
+stato=0
+VEMBRO_RUN_UNDER="valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite --log-file=$lavoro/memcheck.%p" \
+  ctest --test-dir build -L e2e --output-on-failure --no-tests=error || stato=$?
 
 # Every run of the program leaves a log; read them all, whatever ctest said.
 registri=("$lavoro"/memcheck.*)
@@ -34,7 +34,7 @@ for r in "${registri[@]}"; do
   fi
 done
 echo "valgrind: ${#registri[@]} runs of the program checked, $guasti with errors"
-if [ "$esito" -ne 0 ] || [ "$guasti" -ne 0 ]; then
+if [ "$stato" -ne 0 ] || [ "$guasti" -ne 0 ]; then
   echo "valgrind: FAILED"
   exit 1
 fi

@@ -17,14 +17,14 @@ export WINEDLLOVERRIDES='mscoree=;mshtml='
 
 # Wine's server and its services start once, before the tests, with no
 # pipe of ours left open in them: ctest would wait for those forever.
-avviaWine() {
+avvia_wine() {
     mkdir -p "$WINEPREFIX"
     timeout 60 wineserver -p </dev/null >/dev/null 2>&1
     timeout 300 wine wineboot </dev/null >/dev/null 2>&1
 }
 
 # Stops Wine's server and whatever still runs in the prefix.
-fermaWine() {
+ferma_wine() {
     timeout 60 wineserver -k 2>/dev/null || true
 }
 
@@ -32,8 +32,8 @@ assicura_pacchetti cmake make tmux googletest g++-mingw-w64-x86-64-posix wine wi
 cmake --preset windows -DVEMBRO_WINEPREFIX="$WINEPREFIX"
 cmake --build --preset windows
 
-trap fermaWine EXIT
-avviaWine
+trap ferma_wine EXIT
+avvia_wine
 ctest --preset windows
 
 # The zip that ships the program, built with cpack from this build and
@@ -56,7 +56,7 @@ if [ "$contenuto" != "$attesi" ]; then
     exit 1
 fi
 for tentativo in 1 2 3; do
-    VEMBRO_TESTI=$build/tests/testi/vembro_testi.exe \
+    VEMBRO_LAUNCHER=wine VEMBRO_TEXTS=$build/tests/testi/vembro_texts.exe \
         bash tests/windows/sessione.sh "$build/pacchetti/aperto/$cartella/vembro.exe" && break
     if [ "$tentativo" = 3 ]; then
         echo "FAILED: the zip's vembro.exe under Wine" >&2

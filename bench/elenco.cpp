@@ -1,4 +1,4 @@
-// vembro_elenco: what listing costs beside the least it could cost. The
+// vembro_listing: what listing costs beside the least it could cost. The
 // list command walks the records and formats each salary; beside it a
 // plain loop writes the same bytes with one buffered stream. Both write
 // into the same kind of buffer, which is thrown away when full, so the
@@ -51,8 +51,8 @@ nodo* creaLista(long n) {
     nodo* testa = nullptr;
     for (long i = 0; i < n; ++i) {
         auto nuovo = std::make_unique<nodo>();
-        nuovo->nome = nomeDi(i);
-        nuovo->cognome = cognomeDi(i);
+        nuovo->nome = nomeCampione(i);
+        nuovo->cognome = cognomeCampione(i);
         nuovo->stipendio = stipendi[i % 8];
         collega(testa, std::move(nuovo));
     }
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     if (!stessiByte()) {
-        std::cerr << "vembro_elenco: the plain loop does not write what the list command writes\n";
+        std::cerr << "vembro_listing: the plain loop does not write what the list command writes\n";
         return 2;
     }
     // The runs go out as a block of Markdown, the targets as a table.

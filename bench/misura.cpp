@@ -1,12 +1,12 @@
-// vembro_misura: runs the program on a pseudo-terminal and measures it.
+// vembro_measure: runs the program on a pseudo-terminal and measures it.
 //
-//   vembro_misura corse [opzioni] N...      CPU time per menu cycle and per
-//                                           listed record, memory per record
-//   vembro_misura chiamate [opzioni] M1 M2  system calls per menu cycle, by
-//                                           kind (runs the program under strace)
+//   vembro_measure sessions [options] N...   CPU time per menu cycle and per
+//                                            listed record, memory per record
+//   vembro_measure syscalls [options] M1 M2  system calls per menu cycle, by
+//                                            kind (runs the program under strace)
 //
-// Options: --programma PATH (default: the program built beside this tool),
-// --ripetizioni R (corse only: the session of each N runs R times and
+// Options: --program PATH (default: the program built beside this tool),
+// --repetitions R (sessions only: the session of each N runs R times and
 // each figure keeps its least value). Prints Markdown tables; the exit
 // status is 1 when a target is missed and 2 when a session goes wrong.
 #include <algorithm>
@@ -22,6 +22,7 @@
 
 #include "campione.h"
 #include "pilota.h"
+#include "processo.h"
 #include "tabella.h"
 
 namespace {
@@ -34,14 +35,14 @@ constexpr double chiamateAggiunta = 2;     // system calls for a whole add cycle
 constexpr double chiamateElimina = 4;      // system calls for a whole delete cycle
 
 struct opzioni {
-    std::string programma = VEMBRO_PROGRAMMA;
+    std::string programma = VEMBRO_PROGRAM;
     int ripetizioni = 1;
     std::vector<long> numeri;
 };
 
 // Runs a session and insists that it went as planned: every menu drawn,
 // exit status 1, no hang.
-esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ingresso,
+bilancio sessioneRiuscita(const opzioni& o, std::vector<tratto> copione, const std::string& ingresso,
              const std::string& uscita, std::vector<std::string> prefisso = {},
              std::vector<long> tappe = {}) {
     piano p;
@@ -51,16 +52,16 @@ esito esegui(const opzioni& o, std::vector<giro> copione, const std::string& ing
     p.uscita = uscita;
     p.copione = std::move(copione);
     p.tappe = std::move(tappe);
-    const esito e = esegui(p);
-    if (e.stato != 1 || e.bloccato || e.menuDisegnati != cicli(p.copione) ||
-        e.letture.size() != p.tappe.size()) {
+    const bilancio b = pilota(p);
+    if (b.stato != 1 || b.bloccato || b.menuDisegnati != contaCicli(p.copione) ||
+        b.rilievi.size() != p.tappe.size()) {
         std::ostringstream guasto;
-        guasto << "session went wrong: exit status " << e.stato << (e.bloccato ? ", hung" : "")
-               << ", menus " << e.menuDisegnati << " of " << cicli(p.copione) << ", readings "
-               << e.letture.size() << " of " << p.tappe.size() << "\nlast screen:\n" << e.coda;
+        guasto << "session went wrong: exit status " << b.stato << (b.bloccato ? ", hung" : "")
+               << ", menus " << b.menuDisegnati << " of " << contaCicli(p.copione) << ", readings "
+               << b.rilievi.size() << " of " << p.tappe.size() << "\nlast screen:\n" << b.coda;
         throw std::runtime_error(guasto.str());
     }
-    return e;
+    return b;
 }
 
 // The figures of one size N: CPU seconds per cycle or per listed record,
@@ -79,16 +80,16 @@ struct misure {
 // One session of N no-op keys, N records added, one listing of them to the
 // file, N deletes and the exit, read by the pilot at the start of each
 // stretch. Of r runs, each figure keeps its least value.
-misure misuraCorse(const opzioni& o, const cartellaTemporanea& cartella, long n) {
+misure misuraSessione(const opzioni& o, const cartellaTemporanea& cartella, long n) {
     const std::string uscita = cartella.file("uscita");
-    const std::vector<giro> copione = {{"x", n}, {"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}};
+    const std::vector<tratto> copione = {{"x", n}, {"1", n}, {"2x", 1}, {"3x", n}, {"e", 1}};
     const std::vector<long> tappe = {0, n, 2 * n, 2 * n + 1, 3 * n + 1};
     const auto nd = static_cast<double>(n);
     misure m;
     m.n = n;
     for (int i = 0; i < o.ripetizioni; ++i) {
-        const esito e = esegui(o, copione, cartella.file("ingresso"), uscita, {}, tappe);
-        const auto& l = e.letture;
+        const bilancio b = sessioneRiuscita(o, copione, cartella.file("ingresso"), uscita, {}, tappe);
+        const auto& l = b.rilievi;
         const auto meno = [i](double& figura, double valore) {
             figura = i == 0 ? valore : std::min(figura, valore);
         };
@@ -98,7 +99,7 @@ misure misuraCorse(const opzioni& o, const cartellaTemporanea& cartella, long n)
         meno(m.eliminazione, (l[4].cpu - l[3].cpu) / nd);
         const long crescita = l[2].residenteKiB - l[0].residenteKiB;
         m.picco = i == 0 ? crescita : std::min(m.picco, crescita);
-        m.secondi += e.secondi;
+        m.secondi += b.secondi;
         std::remove(uscita.c_str());
     }
     return m;
@@ -117,7 +118,7 @@ std::pair<double, double> memoriaPerRecord(const misure& prima, const misure& do
 }
 
 // The table of figures, one row for each N.
-void stampaCorse(const opzioni& o, const std::vector<misure>& tutte) {
+void stampaSessioni(const opzioni& o, const std::vector<misure>& tutte) {
     std::cout << "CPU time (user + system) of the program per cycle or per listed record, "
                  "the least of " << o.ripetizioni << " run(s) of one session: N no-op keys, "
                  "N adds, one listing to a file, N deletes. Peak memory per record: the "
@@ -139,7 +140,7 @@ void stampaCorse(const opzioni& o, const std::vector<misure>& tutte) {
 }
 
 // The targets of the sessions, with their figures.
-std::vector<obiettivo> obiettiviCorse(const std::vector<misure>& tutte) {
+std::vector<obiettivo> obiettiviSessioni(const std::vector<misure>& tutte) {
     std::vector<obiettivo> obiettivi;
     for (size_t i = 1; i < tutte.size(); ++i) {
         const auto [byte, risoluzione] = memoriaPerRecord(tutte[i - 1], tutte[i]);
@@ -166,17 +167,17 @@ std::vector<obiettivo> obiettiviCorse(const std::vector<misure>& tutte) {
 }
 
 // Bulk sessions: N records typed in, listed to a file, deleted again.
-int corse(const opzioni& o) {
+int sessioni(const opzioni& o) {
     std::vector<long> numeri = o.numeri;
     std::sort(numeri.begin(), numeri.end());
     cartellaTemporanea cartella("misura");
-    scriviIngresso(cartella.file("ingresso"), numeri.back());
+    scriviCampioni(cartella.file("ingresso"), numeri.back());
 
     std::vector<misure> tutte;
     for (long n : numeri)
-        tutte.push_back(misuraCorse(o, cartella, n));
-    stampaCorse(o, tutte);
-    return stampaObiettivi(obiettiviCorse(tutte)) ? 0 : 1;
+        tutte.push_back(misuraSessione(o, cartella, n));
+    stampaSessioni(o, tutte);
+    return stampaObiettivi(obiettiviSessioni(tutte)) ? 0 : 1;
 }
 
 // Calls by kind from the summary that strace -c writes.
@@ -200,9 +201,9 @@ std::map<std::string, long> leggiStrace(const std::string& percorso) {
 
 // Runs a session under strace -c -f and returns its calls by kind.
 std::map<std::string, long> traccia(const opzioni& o, const cartellaTemporanea& cartella,
-                                    std::vector<giro> copione) {
+                                    std::vector<tratto> copione) {
     const std::string riassunto = cartella.file("strace");
-    esegui(o, std::move(copione), cartella.file("ingresso"), cartella.file("uscita"),
+    sessioneRiuscita(o, std::move(copione), cartella.file("ingresso"), cartella.file("uscita"),
            {"strace", "-c", "-f", "-o", riassunto, "--"});
     auto chiamate = leggiStrace(riassunto);
     std::remove(riassunto.c_str());
@@ -234,10 +235,10 @@ double somma(const std::map<std::string, double>& perTipo) {
 // start-up and exit cancel.
 int chiamate(const opzioni& o) {
     if (o.numeri.size() != 2 || o.numeri[0] >= o.numeri[1])
-        throw std::invalid_argument("chiamate takes two numbers, the first the smaller");
+        throw std::invalid_argument("syscalls takes two numbers, the first the smaller");
     const long m1 = o.numeri[0], m2 = o.numeri[1];
     cartellaTemporanea cartella("misura");
-    scriviIngresso(cartella.file("ingresso"), m2);
+    scriviCampioni(cartella.file("ingresso"), m2);
 
     const auto aggiunte = traccia(o, cartella, {{"1", m2}, {"e", 1}});
     const std::map<std::string, double> colonne[] = {
@@ -289,9 +290,9 @@ opzioni leggiOpzioni(int argc, char** argv) {
     opzioni o;
     for (int i = 2; i < argc; ++i) {
         const std::string parola = argv[i];
-        if (parola == "--programma" && i + 1 < argc)
+        if (parola == "--program" && i + 1 < argc)
             o.programma = argv[++i];
-        else if (parola == "--ripetizioni" && i + 1 < argc)
+        else if (parola == "--repetitions" && i + 1 < argc)
             o.ripetizioni = std::max(1, std::atoi(argv[++i]));
         else if (std::atol(parola.c_str()) > 0)
             o.numeri.push_back(std::atol(parola.c_str()));
@@ -308,14 +309,14 @@ opzioni leggiOpzioni(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         const std::string modo = argc > 1 ? argv[1] : "";
-        if (modo == "corse")
-            return corse(leggiOpzioni(argc, argv));
-        if (modo == "chiamate")
+        if (modo == "sessions")
+            return sessioni(leggiOpzioni(argc, argv));
+        if (modo == "syscalls")
             return chiamate(leggiOpzioni(argc, argv));
-        std::cerr << "usage: vembro_misura corse|chiamate [--programma P] [--ripetizioni R] N...\n";
+        std::cerr << "usage: vembro_measure sessions|syscalls [--program P] [--repetitions R] N...\n";
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "vembro_misura: " << e.what() << '\n';
+        std::cerr << "vembro_measure: " << e.what() << '\n';
         return 2;
     }
 }

@@ -46,7 +46,7 @@ if ! cmake --workflow --preset bench >"$registro" 2>&1; then
   cat "$registro" >&2
   exit 2
 fi
-misura=build-bench/bench/vembro_misura
+misura=build-bench/bench/vembro_measure
 
 # Runs one measurement; a missed target (status 1) is remembered, anything
 # else that is not 0 ends the run.
@@ -70,15 +70,15 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
 echo
 echo "## Bulk sessions through a pseudo-terminal"
 echo
-esegui "$misura" corse --ripetizioni "$ripetizioni" "${numeri[@]}"
+esegui "$misura" sessions --repetitions "$ripetizioni" "${numeri[@]}"
 echo
 echo "## System calls per menu cycle"
 echo
-esegui "$misura" chiamate "${chiamate[@]}"
+esegui "$misura" syscalls "${chiamate[@]}"
 echo
 echo "## Listing beside a plain loop (Google Benchmark)"
 echo
-esegui build-bench/bench/vembro_elenco "${elenco[@]}"
+esegui build-bench/bench/vembro_listing "${elenco[@]}"
 
 if [[ $prova == 1 ]]; then
   echo

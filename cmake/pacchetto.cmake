@@ -12,7 +12,7 @@
 # finds nothing to report.
 include(GNUInstallDirs)
 
-set(VEMBRO_MANUTENTORE "vembro maintainers <maintainers@users.noreply.c-seed-f704238c.example>"
+set(VEMBRO_MAINTAINER "vembro maintainers <maintainers@users.noreply.c-seed-f704238c.example>"
   CACHE STRING "Who answers for the packages, as \"name <e-mail>\"")
 
 # Writes the manual page into the build folder with the project's version
@@ -59,7 +59,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME vembro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${VEMBRO_MANUTENTORE})
+set(CPACK_PACKAGE_CONTACT ${VEMBRO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "personal records kept in memory, from a one-key menu")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -1,6 +1,6 @@
 // Fuzz target for convertiStipendio: for every word, its verdict and value
-// must match the independent check of riferimento.cpp, and a rejected
-// word must leave the salary untouched.
+// must match the tests' own opinion (tests/supporto/riferimento.h), and a
+// rejected word must leave the salary untouched.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "leggibile.h"
 #include "processo.h"
 #include "programma.h"
 #include "sonda.h"
@@ -80,7 +81,7 @@ public:
 
     pid_t pid() const { return pid_; }
     void scrivi(const std::string& testo) {
-        const ssize_t scritti = write(shell_->terminale(), testo.data(), testo.size());
+        const ssize_t scritti = write(shell_->master(), testo.data(), testo.size());
         ASSERT_EQ(scritti, static_cast<ssize_t>(testo.size()));
     }
 
@@ -93,7 +94,7 @@ public:
         for (;;) {
             char blocco[65536];
             ssize_t letti;
-            while ((letti = read(shell_->terminale(), blocco, sizeof blocco)) > 0)
+            while ((letti = read(shell_->master(), blocco, sizeof blocco)) > 0)
                 arrivato_.append(blocco, static_cast<size_t>(letti));
             if (condizione(arrivato_))
                 return true;
@@ -101,7 +102,7 @@ public:
                 scadenza - std::chrono::steady_clock::now());
             if (resta.count() <= 0)
                 return false;
-            pollfd attesa{shell_->terminale(), POLLIN, 0};
+            pollfd attesa{shell_->master(), POLLIN, 0};
             poll(&attesa, 1, static_cast<int>(std::min<long>(resta.count(), 50)));
         }
     }
@@ -112,18 +113,26 @@ public:
     }
 
     // fg at bash's prompt, once the program is stopped; says where in what
-    // came back the answer to it starts.
+    // came back the answer to it starts. A key typed just before the stop
+    // that the program had not read yet is bash's now: Ctrl+U erases it
+    // from bash's line first.
     size_t fg() {
-        leggiFinche([](const std::string& t) { return finisceCon(t, "$ "); }, 5000);
-        const size_t da = arrivato_.size();
-        scrivi("fg\r");
-        return da;
+        leggiFinche(
+            [&](const std::string& t) {
+                const size_t fermo = t.find("Stopped", ultimoFg_);
+                return fermo != std::string::npos && t.find("$ ", fermo) != std::string::npos;
+            },
+            5000);
+        ultimoFg_ = arrivato_.size();
+        scrivi("\x15" "fg\r");
+        return ultimoFg_;
     }
 
 private:
     cartellaTemporanea cartella_{"fermate"};
     std::optional<processo> shell_;
     std::string arrivato_;
+    size_t ultimoFg_ = 0;  // where the answer to the last fg starts
     pid_t pid_ = -1;
 };
 
@@ -150,7 +159,6 @@ TEST_P(Fermate, SubitoDopoUnTasto) {
     std::mt19937 seme(20261216);
     std::uniform_int_distribution<int> ritardo(0, 1500);
     const std::string menuIntero = comeArriva(menu(0));
-    int perse = 0;
     for (int volta = 0; volta < 300; ++volta) {
         l.scrivi("4");
         std::this_thread::sleep_for(std::chrono::microseconds(ritardo(seme)));
@@ -164,10 +172,11 @@ TEST_P(Fermate, SubitoDopoUnTasto) {
                        t.find(menuIntero, pulito) != std::string::npos;
             },
             2000);
-        if (!ridisegnato)
-            ++perse;
+        // One redraw lost leaves the keys to the shell: the rounds after it
+        // would only wait in vain.
+        ASSERT_TRUE(ridisegnato) << "round " << volta << ": the menu is not drawn again after fg; what came after it:\n"
+                                 << leggibile(l.arrivato().substr(da));
     }
-    EXPECT_EQ(perse, 0) << "menus not drawn again after fg, of 300";
     l.scrivi("e");
 }
 

@@ -1,4 +1,4 @@
-// The program's command and the tests' waits, from VEMBRO_SOTTO and from
+// The program's command and the tests' waits, from VEMBRO_RUN_UNDER and from
 // how the tests were built.
 #include "programma.h"
 
@@ -10,17 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#ifndef VEMBRO_PROGRAMMA
-#error "VEMBRO_PROGRAMMA must name the program under test"
+#ifndef VEMBRO_PROGRAM
+#error "VEMBRO_PROGRAM must name the program under test"
 #endif
 
 namespace e2e {
 
 namespace {
 
-// The words of VEMBRO_SOTTO.
+// The words of VEMBRO_RUN_UNDER.
 std::vector<std::string> prefisso() {
-    const char* valore = std::getenv("VEMBRO_SOTTO");
+    const char* valore = std::getenv("VEMBRO_RUN_UNDER");
     std::istringstream flusso(valore != nullptr ? valore : "");
     return {std::istream_iterator<std::string>(flusso), std::istream_iterator<std::string>()};
 }
@@ -29,7 +29,7 @@ std::vector<std::string> prefisso() {
 
 std::vector<std::string> comandoProgramma() {
     std::vector<std::string> comando = prefisso();
-    comando.push_back(VEMBRO_PROGRAMMA);
+    comando.push_back(VEMBRO_PROGRAM);
     return comando;
 }
 

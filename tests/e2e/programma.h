@@ -1,5 +1,5 @@
 // How the program under test is run, and how long a test waits for it.
-// One setting chooses it: VEMBRO_SOTTO, the command that the program runs
+// One setting chooses it: VEMBRO_RUN_UNDER, the command that the program runs
 // under (such as "valgrind --log-file=..."), empty or unset for none.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace e2e {
 
-// The words that start the program: those of VEMBRO_SOTTO, then the path
+// The words that start the program: those of VEMBRO_RUN_UNDER, then the path
 // of the program built with the tests.
 std::vector<std::string> comandoProgramma();
 

@@ -63,7 +63,7 @@ int leggiFinoAllaFine(processo& programma, std::string& scritto, std::chrono::mi
     bool finito = false;
     for (;;) {
         char blocco[4096];
-        const ssize_t letti = read(programma.terminale(), blocco, sizeof blocco);
+        const ssize_t letti = read(programma.master(), blocco, sizeof blocco);
         if (letti > 0) {
             scritto.append(blocco, static_cast<size_t>(letti));
             continue;
@@ -75,7 +75,7 @@ int leggiFinoAllaFine(processo& programma, std::string& scritto, std::chrono::mi
         finito = programma.finito(stato);
         if (!finito && std::chrono::steady_clock::now() > scadenza)
             return -1;
-        pollfd attesaDati = {programma.terminale(), POLLIN, 0};
+        pollfd attesaDati = {programma.master(), POLLIN, 0};
         poll(&attesaDati, 1, finito ? 0 : 20);
     }
 }

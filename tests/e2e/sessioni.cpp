@@ -1,29 +1,12 @@
 // The steps of the session tables and the runner that plays them.
 #include "sessioni.h"
 
-#include <sstream>
-
+#include "leggibile.h"
 #include "programma.h"
 
 namespace e2e {
 
 namespace {
-
-// A text for a step's description: control bytes as \xNN, long texts cut
-// short.
-std::string leggibile(const std::string& testo) {
-    std::ostringstream risultato;
-    risultato << '"';
-    for (size_t i = 0; i < testo.size() && i < 60; ++i) {
-        const auto c = static_cast<unsigned char>(testo[i]);
-        if (c < 0x20 || c >= 0x7f)
-            risultato << "\\x" << std::hex << static_cast<int>(c) << std::dec;
-        else
-            risultato << testo[i];
-    }
-    risultato << (testo.size() > 60 ? "...\"" : "\"");
-    return risultato.str();
-}
 
 // A step that only acts: it cannot fail.
 passo azione(std::string descrizione, std::function<void(terminale&)> fai) {
@@ -36,11 +19,11 @@ passo azione(std::string descrizione, std::function<void(terminale&)> fai) {
 }  // namespace
 
 passo digita(const std::string& testo) {
-    return azione("type " + leggibile(testo), [testo](terminale& t) { t.digita(testo); });
+    return azione("type " + leggibile(testo, 60), [testo](terminale& t) { t.digita(testo); });
 }
 
 passo riga(const std::string& testo) {
-    return azione("type " + leggibile(testo) + ", Enter", [testo](terminale& t) {
+    return azione("type " + leggibile(testo, 60) + ", Enter", [testo](terminale& t) {
         t.digita(testo);
         t.premi("Enter");
     });
@@ -51,13 +34,13 @@ passo premi(const std::string& tasto) {
 }
 
 passo schermo(const std::string& testo, const std::string& dopo) {
-    return {dopo.empty() ? "the screen" : "the screen, the cursor before " + leggibile(dopo),
+    return {dopo.empty() ? "the screen" : "the screen, the cursor before " + leggibile(dopo, 60),
             [testo, dopo](terminale& t) { return t.aspettaSchermo(testo, dopo); }};
 }
 
 passo storia(const std::string& riga) {
     const std::string voluta = sulPannello(riga).righe.front();
-    return {"a line of the scrollback " + leggibile(riga), [voluta](terminale& t) {
+    return {"a line of the scrollback " + leggibile(riga, 60), [voluta](terminale& t) {
                 if (aspetta(5000, [&] {
                         for (const auto& vista : t.storia())
                             if (vista == voluta)
@@ -107,7 +90,7 @@ passo tastierino(bool inTrasmissione) {
 }
 
 passo tubo(const std::string& dati) {
-    return azione("write to the pipe " + leggibile(dati), [dati](terminale& t) { t.scriviTubo(dati); });
+    return azione("write to the pipe " + leggibile(dati, 60), [dati](terminale& t) { t.scriviTubo(dati); });
 }
 
 passo chiudiTubo() {

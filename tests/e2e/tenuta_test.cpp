@@ -87,7 +87,7 @@ TEST(Tenuta, UscitaSuUnTuboCheSiFerma) {
     a.colonne = larghezzaSchermo;
     processo programma(a);
     const auto scrivi = [&](const std::string& tasti) {
-        ASSERT_EQ(write(programma.terminale(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
+        ASSERT_EQ(write(programma.master(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
     };
     std::string uscita;
     std::string tty;
@@ -95,7 +95,7 @@ TEST(Tenuta, UscitaSuUnTuboCheSiFerma) {
     // gets meanwhile (the clears) is read too, so that it never fills.
     const auto menuFinoA = [&](int n) {
         return [&, n] {
-            leggiOra(programma.terminale(), tty);
+            leggiOra(programma.master(), tty);
             return finisceCon(uscita, menu(n));
         };
     };
@@ -118,7 +118,7 @@ TEST(Tenuta, UscitaSuUnTuboCheSiFerma) {
     scrivi("x44444e");
     int stato = -1;
     ASSERT_TRUE(leggiFinche(programma.tubo(), uscita, [&] {
-        leggiOra(programma.terminale(), tty);
+        leggiOra(programma.master(), tty);
         return programma.finito(stato);
     }, 10000));
     leggiOra(programma.tubo(), uscita);
@@ -143,7 +143,7 @@ TEST(Tenuta, DiecimilaAggiunteBattute) {
     a.colonne = larghezzaSchermo;
     processo programma(a);
     std::string arrivato;
-    ASSERT_TRUE(leggiFinche(programma.terminale(), arrivato,
+    ASSERT_TRUE(leggiFinche(programma.master(), arrivato,
                             [&] { return arrivato.find("scelta : ") != std::string::npos; }, 5000));
     const long inizio = residente(programma.pid());
 
@@ -156,10 +156,10 @@ TEST(Tenuta, DiecimilaAggiunteBattute) {
         tasti += "1" + std::string(100, 'n') + "\rCognome\r1\r3x";
     const std::string eliminato = "elemento eliminato";
     for (int fatti = 0; fatti < giri; fatti += perVolta) {
-        ASSERT_EQ(write(programma.terminale(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
+        ASSERT_EQ(write(programma.master(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
         size_t visti = 0;
         ASSERT_TRUE(leggiFinche(
-            programma.terminale(), arrivato,
+            programma.master(), arrivato,
             [&] {
                 visti += occorrenze(arrivato, eliminato);
                 arrivato.erase(0, arrivato.size() - std::min(arrivato.size(), eliminato.size() - 1));
@@ -170,7 +170,7 @@ TEST(Tenuta, DiecimilaAggiunteBattute) {
     }
     const long fine = residente(programma.pid());
     EXPECT_LT(fine - inizio, 1536) << "resident memory grew from " << inizio << " kB to " << fine << " kB";
-    ASSERT_EQ(write(programma.terminale(), "e", 1), 1);
+    ASSERT_EQ(write(programma.master(), "e", 1), 1);
     EXPECT_EQ(programma.attendi(), 1);
 }
 

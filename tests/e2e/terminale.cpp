@@ -174,6 +174,21 @@ void terminale::premi(const std::string& tasto) {
     invia({"send-keys", "-t", pannello, tasto}, true);
 }
 
+// tmux runs its commands in turn, and a run-shell holds the next one back
+// until its command has ended, while the keys already sent go out.
+void terminale::premiDistanti(const std::vector<std::string>& tasti, std::chrono::milliseconds pausa) {
+    const std::string dorme = "sleep " + std::to_string(std::chrono::duration<double>(pausa).count());
+    std::vector<std::string> comando;
+    for (const auto& tasto : tasti) {
+        if (!comando.empty())
+            comando.insert(comando.end(), {";", "run-shell", dorme, ";"});
+        comando.insert(comando.end(), {"send-keys", "-t", pannello, tasto});
+    }
+    aspettaPronto();
+    tmux(comando);
+    aspettaPronto();
+}
+
 // Sends keys once the terminal's reader is ready for them. tmux delivers
 // keys a little after send-keys returns, and what is typed next must not
 // arrive while the program is still busy with these keys: in key mode the

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     // with nothing pending; when what is sent wakes the program, they also
     // wait until it has taken it and waits again.
     void premi(const std::string& tasto);
+    // Presses keys by their tmux names one after another, pausa apart, in
+    // one tmux call that waits for nothing between them: they reach the
+    // program as a quick hand or a slow link delivers them. It waits, as
+    // premi does, before the first key and after the last.
+    void premiDistanti(const std::vector<std::string>& tasti, std::chrono::milliseconds pausa);
 
     // The screen, one string per line, tabs as blanks, and the cursor.
     schermata istantanea();

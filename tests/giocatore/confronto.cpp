@@ -1,9 +1,9 @@
 #include "confronto.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
+#include "leggibile.h"
 #include "testi.h"
 
 namespace {
@@ -32,9 +32,9 @@ std::size_t primaDiversa(const std::string& a, const std::string& b) {
 std::string dueTesti(const std::string& atteso, const std::string& scritto) {
     const std::size_t da = primaDiversa(atteso, scritto);
     const std::size_t inizio = da > 60 ? da - 60 : 0;
-    return "from byte " + std::to_string(inizio) + "\n    expected: \"" +
-           leggibile(atteso.substr(inizio), 300) + "\"\n    written:  \"" +
-           leggibile(scritto.substr(inizio), 300) + "\"";
+    return "from byte " + std::to_string(inizio) + "\n    expected: " +
+           leggibile(atteso.substr(inizio), 300) + "\n    written:  " +
+           leggibile(scritto.substr(inizio), 300);
 }
 
 // A listing, record by record: the first record that differs, or the
@@ -53,58 +53,27 @@ std::string confrontaElenco(const std::string& atteso, const std::string& scritt
 
 }  // namespace
 
-std::string leggibile(const std::string& testo, std::size_t massimo) {
-    std::string risultato;
-    const std::size_t taglio = testo.size() > massimo ? massimo * 3 / 4 : testo.size();
-    const auto aggiungi = [&risultato](unsigned char c) {
-        if (c == '\n')
-            risultato += "\\n";
-        else if (c == '\t')
-            risultato += "\\t";
-        else if (c == '\r')
-            risultato += "\\r";
-        else if (c == '\\' || c == '"')
-            risultato += std::string("\\") + static_cast<char>(c);
-        else if (c >= 0x20 && c < 0x7f)
-            risultato += static_cast<char>(c);
-        else {
-            char esadecimale[8];
-            std::snprintf(esadecimale, sizeof esadecimale, "\\x%02x", c);
-            risultato += esadecimale;
-        }
-    };
-    for (std::size_t i = 0; i < taglio; ++i)
-        aggiungi(static_cast<unsigned char>(testo[i]));
-    if (taglio < testo.size()) {
-        const std::size_t coda = massimo - taglio;
-        risultato += "\"... " + std::to_string(testo.size() - taglio - coda) + " bytes ...\"";
-        for (std::size_t i = testo.size() - coda; i < testo.size(); ++i)
-            aggiungi(static_cast<unsigned char>(testo[i]));
-    }
-    return risultato;
-}
-
-void arbitro::segna(genere tipo, std::size_t turno, const std::string& cosa) {
+void arbitro::segna(genere tipo, std::size_t indice, const std::string& cosa) {
     if (tipo_ != genere::nessuno)
         return;
     tipo_ = tipo;
-    turno_ = turno;
+    cicloDiverso_ = indice;
     differenza_ = cosa;
 }
 
 bool arbitro::quadro(std::size_t indice, const std::string& scritto) {
     quadri_ = indice + 1;
-    if (indice >= p_.turni.size()) {
-        segna(genere::quadro, p_.turni.size() - 1,
-              "a menu after the last key: \"" + leggibile(scritto) + "\"");
+    if (indice >= p_.cicli.size()) {
+        segna(genere::quadro, p_.cicli.size() - 1,
+              "a menu after the last key: " + leggibile(scritto));
         return false;
     }
     bool attende = false;
-    const std::string& tasto = p_.turni[indice].tasto;
-    const std::string atteso = m_.giro(tasto, attende);
+    const std::string& tasto = p_.cicli[indice].tasto;
+    const std::string atteso = m_.ciclo(tasto, attende);
     if (scritto == atteso)
         return true;
-    const std::string cosa = "key \"" + leggibile(tasto) + "\": ";
+    const std::string cosa = "key " + leggibile(tasto) + ": ";
     if (tasto == std::string(1, tastoVisualizza))
         segna(genere::quadro, indice, cosa + confrontaElenco(atteso, scritto));
     else
@@ -115,9 +84,9 @@ bool arbitro::quadro(std::size_t indice, const std::string& scritto) {
 // What the program wrote to standard error (a sanitizer's report) goes
 // with any difference, or is one.
 void arbitro::fine(const svolgimento& s) {
-    const std::size_t ultimo = p_.turni.size() - 1;
+    const std::size_t ultimo = p_.cicli.size() - 1;
     if (!s.errori.empty()) {
-        const std::string errori = "standard error: \"" + leggibile(s.errori, 3000) + "\"";
+        const std::string errori = "standard error: " + leggibile(s.errori, 3000);
         if (tipo_ != genere::nessuno)
             differenza_ += "\n  " + errori;
         segna(genere::errori, ultimo, errori);
@@ -126,10 +95,10 @@ void arbitro::fine(const svolgimento& s) {
         segna(genere::blocco, std::min(quadri_, ultimo),
               "the program showed nothing for too long and was killed, after " +
                   std::to_string(quadri_) + " frames");
-    if (!s.fermato && quadri_ < p_.turni.size())
+    if (!s.fermato && quadri_ < p_.cicli.size())
         segna(genere::fine, quadri_ > 0 ? quadri_ - 1 : 0,
               "the program ended after " + std::to_string(quadri_) + " frames of " +
-                  std::to_string(p_.turni.size()));
+                  std::to_string(p_.cicli.size()));
     if (!s.fermato && !s.bloccato && s.stato != 1)
         segna(genere::fine, ultimo, "exit status " + std::to_string(s.stato) + ", not 1");
 }

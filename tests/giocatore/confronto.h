@@ -29,21 +29,18 @@ public:
     genere tipo() const { return tipo_; }
     const std::string& differenza() const { return differenza_; }
     // The cycle in which the first difference showed.
-    std::size_t turno() const { return turno_; }
+    std::size_t cicloDiverso() const { return cicloDiverso_; }
     // What the model saw happen, so far.
     const conteggi& fatti() const { return m_.fatti(); }
 
 private:
-    void segna(genere tipo, std::size_t turno, const std::string& cosa);
+    void segna(genere tipo, std::size_t indice, const std::string& cosa);
 
     const partita& p_;
     modello m_;
     genere tipo_ = genere::nessuno;
     std::string differenza_;
-    std::size_t turno_ = 0;
+    std::size_t cicloDiverso_ = 0;
     std::size_t quadri_ = 0;
 };
 
-// A text for a report: escapes for every byte that is not printable ASCII,
-// and the middle of a long text left out.
-std::string leggibile(const std::string& testo, std::size_t massimo = 400);

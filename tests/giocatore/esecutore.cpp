@@ -1,25 +1,14 @@
 #include "esecutore.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <stdexcept>
-#include <thread>
 
-#include <poll.h>
-#include <unistd.h>
-
+#include "guida.h"
 #include "modello.h"
 #include "processo.h"
 #include "testi.h"
 
 namespace {
-
-using orologio = std::chrono::steady_clock;
-
-// How many typed bytes may wait unread by the program: far less than the
-// terminal's input queue holds, so that a key is never cut in two.
-constexpr std::size_t finestra = 256;
 
 const std::string escSolo = "\x1b";
 
@@ -73,131 +62,61 @@ private:
     std::size_t cercaDa_ = 1;
 };
 
-// One run, from the start to the program's end.
-class corsa {
+// One run, from the start to the program's end: the keys of each cycle
+// typed as the program takes them, its output cut into frames.
+class partitaGiocata : public guida {
 public:
-    corsa(const partita& p, processo& programma, const osservatore& visto, svolgimento& s)
-        : p_(p), programma_(programma), visto_(visto), s_(s), ultimoSegno_(orologio::now()) {}
+    partitaGiocata(const avvio& a, const partita& p, const osservatore& visto, svolgimento& s)
+        : guida(a, silenzioMassimo), p_(p), visto_(visto), s_(s) {}
 
-    // Types, reads and hands frames on until the output ends, the observer
-    // stops it or the program hangs.
-    void esegui() {
-        bool aperta = true;
-        while (aperta && !s_.fermato) {
-            attendi();
-            aperta = leggiUscita();
-            svuotaTerminale();
-            batti();
-            scrivi();
-            if (orologio::now() - ultimoSegno_ > silenzioMassimo) {
-                s_.bloccato = true;
-                return;
-            }
-        }
-        if (!s_.fermato)
+    // Hands on the last frame, once the output has ended whole.
+    void consegnaUltimo() {
+        if (!fermato() && !bloccato())
             consegna(frammenti_.resto());
     }
 
 private:
-    void attendi() {
-        pollfd attese[2] = {{programma_.tubo(), POLLIN, 0},
-                            {programma_.terminale(), POLLIN, 0}};
-        if (!pendenti_.empty())
-            attese[1].events |= POLLOUT;
-        if (poll(attese, 2, 50) < 0 && errno != EINTR)
-            throw std::runtime_error("poll failed");
-    }
-
-    // Reads standard output and hands on the frames that are whole. False
-    // at its end.
-    bool leggiUscita() {
-        char buffer[65536];
-        const ssize_t letti = read(programma_.tubo(), buffer, sizeof buffer);
-        if (letti < 0 && (errno == EAGAIN || errno == EINTR))
-            return true;
-        if (letti <= 0)
-            return false;
-        ultimoSegno_ = orologio::now();
-        frammenti_.aggiungi(buffer, static_cast<std::size_t>(letti));
+    // Hands on the frames of standard output that are whole.
+    void uscita(const char* dati, std::size_t quanti) override {
+        frammenti_.aggiungi(dati, quanti);
         std::string quadro;
-        while (!s_.fermato && frammenti_.prossimo(quadro))
+        while (!fermato() && frammenti_.prossimo(quadro))
             consegna(quadro);
-        return true;
     }
 
     // A frame whole means that the program took every key of its cycle.
     void consegna(const std::string& quadro) {
         const std::size_t indice = s_.quadri++;
-        if (indice < p_.turni.size())
-            confermati_ += p_.turni[indice].tasto.size() + p_.turni[indice].attesa.size();
+        if (indice < p_.cicli.size())
+            conferma(p_.cicli[indice].tasto.size() + p_.cicli[indice].attesa.size());
         if (!visto_(indice, quadro))
-            s_.fermato = true;
-    }
-
-    // The terminal shows only what the program writes there (the clear,
-    // perhaps an echo): it is read so that it never fills up.
-    void svuotaTerminale() {
-        char buffer[4096];
-        while (read(programma_.terminale(), buffer, sizeof buffer) > 0)
-            ultimoSegno_ = orologio::now();
+            ferma();
     }
 
     // Queues the keys of as many cycles as the window allows, from the
     // first menu on (before it the terminal may not be in key mode yet).
     // After a lone Esc nothing is typed until its cycle is over, or the next
     // byte would join it into one key.
-    void batti() {
+    void batti() override {
         if (!frammenti_.iniziato())
             return;
-        while (battuti_ < p_.turni.size() && s_.quadri >= barriera_) {
-            const turno& t = p_.turni[battuti_];
-            const std::size_t quanti = t.tasto.size() + t.attesa.size();
-            if (battutiByte_ > confermati_ && battutiByte_ - confermati_ + quanti > finestra)
+        while (battuti_ < p_.cicli.size() && s_.quadri >= barriera_) {
+            const ciclo& c = p_.cicli[battuti_];
+            if (!digita(c.tasto + c.attesa))
                 return;
-            pendenti_ += t.tasto + t.attesa;
-            battutiByte_ += quanti;
             s_.battuti = ++battuti_;
-            if (t.tasto == escSolo || t.attesa == escSolo)
+            if (c.tasto == escSolo || c.attesa == escSolo)
                 barriera_ = battuti_;
         }
     }
 
-    void scrivi() {
-        if (pendenti_.empty())
-            return;
-        const ssize_t scritti = write(programma_.terminale(), pendenti_.data(), pendenti_.size());
-        if (scritti > 0)
-            pendenti_.erase(0, static_cast<std::size_t>(scritti));
-    }
-
     const partita& p_;
-    processo& programma_;
     const osservatore& visto_;
     svolgimento& s_;
-    orologio::time_point ultimoSegno_;
     divisore frammenti_;
-    std::string pendenti_;          // typed, not yet taken by the terminal
-    std::size_t battuti_ = 0;       // cycles typed
-    std::size_t battutiByte_ = 0;   // bytes typed
-    std::size_t confermati_ = 0;    // bytes that the program surely took
-    std::size_t barriera_ = 0;      // frames to see before typing more
+    std::size_t battuti_ = 0;    // cycles typed
+    std::size_t barriera_ = 0;   // frames to see before typing more
 };
-
-// The exit status, once the program has closed its output: it may take a
-// moment to end; one that does not end in time is killed.
-int statoFinale(processo& programma, bool finitaUscita) {
-    int stato = -1;
-    if (finitaUscita) {
-        const auto scadenza = orologio::now() + silenzioMassimo;
-        while (orologio::now() < scadenza) {
-            if (programma.finito(stato))
-                return stato;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    programma.uccidi();
-    return programma.attendi();
-}
 
 }  // namespace
 
@@ -214,9 +133,12 @@ svolgimento gioca(const partita& p, const std::string& programma, const osservat
     a.errori = flusso::diFile(cartella.file("errori"));
 
     svolgimento s;
-    processo avviato(a);
-    corsa(p, avviato, visto, s).esegui();
-    s.stato = statoFinale(avviato, !s.fermato && !s.bloccato);
+    partitaGiocata corsa(a, p, visto, s);
+    corsa.esegui();
+    corsa.consegnaUltimo();
+    s.bloccato = corsa.bloccato();
+    s.fermato = corsa.fermato();
+    s.stato = corsa.concludi();
     s.errori = leggiFile(cartella.file("errori"));
     return s;
 }

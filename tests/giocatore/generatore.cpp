@@ -278,14 +278,14 @@ partita genera(std::uint64_t seme) {
     for (std::size_t i = 0; i < lunghezza; ++i) {
         if (d.caso(svolta))
             crescendo = !crescendo;
-        turno t;
-        t.tasto = tastoMenu(d, crescendo ? cresce : cala);
+        ciclo c;
+        c.tasto = tastoMenu(d, crescendo ? cresce : cala);
         bool attende = false;
-        m.giro(t.tasto, attende);
+        m.ciclo(c.tasto, attende);
         if (attende)
-            t.attesa = tastoAttesa(d);
-        p.turni.push_back(t);
+            c.attesa = tastoAttesa(d);
+        p.cicli.push_back(c);
     }
-    p.turni.push_back({std::string(1, tastoEsci), ""});
+    p.cicli.push_back({std::string(1, tastoEsci), ""});
     return p;
 }

@@ -1,8 +1,8 @@
-// vembro_giocatore: plays long random sessions with the real program and
+// vembro_player: plays long random sessions with the real program and
 // checks every frame it writes against a model of the list.
 //
-//   vembro_giocatore [--programma PATH] [--seme S] [--partite N | --secondi T]
-//   vembro_giocatore [--programma PATH] --seme S --da I --fino J
+//   vembro_player [--program PATH] [--seed S] [--sessions N | --seconds T]
+//   vembro_player [--program PATH] --seed S --from I --to J
 //
 // Each seed gives one session (generatore.cpp): fields on standard input,
 // then keys. The first form plays seed S (by default one from the clock,
@@ -23,6 +23,7 @@
 #include "confronto.h"
 #include "esecutore.h"
 #include "generatore.h"
+#include "leggibile.h"
 #include "modello.h"
 
 namespace {
@@ -30,7 +31,7 @@ namespace {
 using orologio = std::chrono::steady_clock;
 
 struct opzioni {
-    std::string programma = VEMBRO_PROGRAMMA;
+    std::string programma = VEMBRO_PROGRAM;
     std::uint64_t seme = 0;
     bool semeDato = false;
     long partite = 1;
@@ -42,17 +43,17 @@ opzioni leggiOpzioni(int argc, char** argv) {
     opzioni o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string parola = argv[i], valore = argv[i + 1];
-        if (parola == "--programma")
+        if (parola == "--program")
             o.programma = valore;
-        else if (parola == "--seme")
+        else if (parola == "--seed")
             o.seme = std::stoull(valore), o.semeDato = true;
-        else if (parola == "--partite")
+        else if (parola == "--sessions")
             o.partite = std::stol(valore);
-        else if (parola == "--secondi")
+        else if (parola == "--seconds")
             o.secondi = std::stod(valore);
-        else if (parola == "--da")
+        else if (parola == "--from")
             o.da = std::stol(valore);
-        else if (parola == "--fino")
+        else if (parola == "--to")
             o.fino = std::stol(valore);
         else
             throw std::invalid_argument("unknown option " + parola);
@@ -60,8 +61,8 @@ opzioni leggiOpzioni(int argc, char** argv) {
     const bool coda = o.da >= 0 || o.fino >= 0;
     if (argc % 2 == 0 || o.partite < 1 || (coda && (!o.semeDato || o.da < 0 || o.fino < o.da)))
         throw std::invalid_argument(
-            "usage: vembro_giocatore [--programma P] [--seme S] [--partite N | --secondi T]\n"
-            "       vembro_giocatore [--programma P] --seme S --da I --fino J");
+            "usage: vembro_player [--program P] [--seed S] [--sessions N | --seconds T]\n"
+            "       vembro_player [--program P] --seed S --from I --to J");
     if (!o.semeDato)
         o.seme = static_cast<std::uint64_t>(
             std::chrono::system_clock::now().time_since_epoch().count() % 1000000000);
@@ -72,7 +73,7 @@ opzioni leggiOpzioni(int argc, char** argv) {
 struct giudizio {
     genere tipo = genere::nessuno;
     std::string differenza;
-    std::size_t turno = 0;    // the cycle where it showed
+    std::size_t cicloDiverso = 0;  // the cycle where it showed
     std::size_t battuti = 0;  // cycles typed by then
     conteggi fatti;
 };
@@ -82,7 +83,7 @@ giudizio giudica(const partita& p, const std::string& programma) {
     const svolgimento s =
         gioca(p, programma, [&a](std::size_t i, const std::string& q) { return a.quadro(i, q); });
     a.fine(s);
-    return {a.tipo(), a.differenza(), a.turno(), s.battuti, a.fatti()};
+    return {a.tipo(), a.differenza(), a.cicloDiverso(), s.battuti, a.fatti()};
 }
 
 // The session that replays cycles da to fino of p from where the model
@@ -93,18 +94,18 @@ partita coda(const partita& p, std::size_t da, std::size_t fino) {
     modello m(p.campi, p.utf8);
     for (std::size_t i = 0; i < da; ++i) {
         bool attende = false;
-        m.giro(p.turni[i].tasto, attende);
+        m.ciclo(p.cicli[i].tasto, attende);
     }
     partita c;
     c.utf8 = p.utf8;
     for (const record& r : m.elenco()) {
         c.campi += r.nome + " " + r.cognome + " " + r.stipendio + "\n";
-        c.turni.push_back({std::string(1, tastoAggiungi), ""});
+        c.cicli.push_back({std::string(1, tastoAggiungi), ""});
     }
     c.campi += p.campi.substr(m.posizione());
-    c.turni.insert(c.turni.end(), p.turni.begin() + static_cast<std::ptrdiff_t>(da),
-                   p.turni.begin() + static_cast<std::ptrdiff_t>(fino) + 1);
-    c.turni.push_back({std::string(1, tastoEsci), ""});
+    c.cicli.insert(c.cicli.end(), p.cicli.begin() + static_cast<std::ptrdiff_t>(da),
+                   p.cicli.begin() + static_cast<std::ptrdiff_t>(fino) + 1);
+    c.cicli.push_back({std::string(1, tastoEsci), ""});
     return c;
 }
 
@@ -137,8 +138,8 @@ void riduci(const partita& p, const std::string& programma, const giudizio& g,
     const auto mostra = [&](std::size_t inizio, std::size_t ultimo) {
         return giudica(coda(p, inizio, ultimo), programma).tipo == g.tipo;
     };
-    const std::size_t ultimo = p.turni.size() - 2;  // the cycle before the final e
-    fino = std::min(g.turno, ultimo);
+    const std::size_t ultimo = p.cicli.size() - 2;  // the cycle before the final e
+    fino = std::min(g.cicloDiverso, ultimo);
     if (!mostra(0, fino))
         fino = std::min(std::max(g.battuti, fino + 1) - 1, ultimo);
     da = fino + 1 - minimo(fino + 1, [&](std::size_t n) { return mostra(fino + 1 - n, fino); });
@@ -151,27 +152,27 @@ std::string lingua(const partita& p) {
 
 // The fields and the keys of a session, as a report shows them.
 void descrivi(const partita& p) {
-    std::cout << "  fields (" << p.campi.size() << " bytes): \"" << leggibile(p.campi, 1200)
-              << "\"\n  keys, one cycle a line (the key at the menu, then the one that ends "
+    std::cout << "  fields (" << p.campi.size() << " bytes): " << leggibile(p.campi, 1200)
+              << "\n  keys, one cycle a line (the key at the menu, then the one that ends "
                  "a wait):\n";
-    for (std::size_t i = 0; i < p.turni.size(); ++i) {
-        std::cout << "    " << i << ": \"" << leggibile(p.turni[i].tasto) << "\"";
-        if (!p.turni[i].attesa.empty())
-            std::cout << " then \"" << leggibile(p.turni[i].attesa) << "\"";
+    for (std::size_t i = 0; i < p.cicli.size(); ++i) {
+        std::cout << "    " << i << ": " << leggibile(p.cicli[i].tasto);
+        if (!p.cicli[i].attesa.empty())
+            std::cout << " then " << leggibile(p.cicli[i].attesa);
         std::cout << '\n';
     }
 }
 
 std::string replica(const opzioni& o, std::uint64_t seme, std::size_t da, std::size_t fino) {
-    return "vembro_giocatore --programma " + o.programma + " --seme " + std::to_string(seme) +
-           " --da " + std::to_string(da) + " --fino " + std::to_string(fino);
+    return "vembro_player --program " + o.programma + " --seed " + std::to_string(seme) +
+           " --from " + std::to_string(da) + " --to " + std::to_string(fino);
 }
 
 // Reports a difference and the shortest tail that shows it.
 void riporta(const opzioni& o, std::uint64_t seme, const partita& p, const giudizio& g) {
-    std::cout << "DIFFERENCE with seed " << seme << " (" << lingua(p) << "), cycle " << g.turno
-              << " of " << p.turni.size() << ":\n  " << g.differenza << "\n";
-    const std::size_t ultimo = p.turni.size() - 1;  // the e that ends every session
+    std::cout << "DIFFERENCE with seed " << seme << " (" << lingua(p) << "), cycle " << g.cicloDiverso
+              << " of " << p.cicli.size() << ":\n  " << g.differenza << "\n";
+    const std::size_t ultimo = p.cicli.size() - 1;  // the e that ends every session
     if (ultimo == 0)
         return;
     std::cout << "looking for the shortest tail that shows it..." << std::endl;
@@ -180,7 +181,7 @@ void riporta(const opzioni& o, std::uint64_t seme, const partita& p, const giudi
     const partita c = coda(p, da, fino);
     const giudizio gc = giudica(c, o.programma);
     std::cout << "shortest tail: cycles " << da << " to " << fino << ", after "
-              << c.turni.size() - (fino - da + 2) << " records added afresh:\n  "
+              << c.cicli.size() - (fino - da + 2) << " records added afresh:\n  "
               << (gc.tipo == genere::nessuno ? "(no difference this time)" : gc.differenza)
               << "\n";
     descrivi(c);
@@ -189,15 +190,15 @@ void riporta(const opzioni& o, std::uint64_t seme, const partita& p, const giudi
 
 int giocaCoda(const opzioni& o) {
     const partita p = genera(o.seme);
-    if (static_cast<std::size_t>(o.fino) + 1 >= p.turni.size())
+    if (static_cast<std::size_t>(o.fino) + 1 >= p.cicli.size())
         throw std::invalid_argument("seed " + std::to_string(o.seme) + " has cycles 0 to " +
-                                    std::to_string(p.turni.size() - 2));
+                                    std::to_string(p.cicli.size() - 2));
     const partita c = coda(p, static_cast<std::size_t>(o.da), static_cast<std::size_t>(o.fino));
     descrivi(c);
     const giudizio g = giudica(c, o.programma);
     const bool riuscita = g.tipo == genere::nessuno;
     std::cout << (riuscita ? "no difference"
-                           : "DIFFERENCE at cycle " + std::to_string(g.turno) + " of the replay:\n  " +
+                           : "DIFFERENCE at cycle " + std::to_string(g.cicloDiverso) + " of the replay:\n  " +
                                  g.differenza)
               << "\n";
     return riuscita ? 0 : 1;
@@ -219,16 +220,16 @@ int giocaSemi(const opzioni& o) {
     const auto trascorsi = [&] {
         return std::chrono::duration<double>(orologio::now() - partenza).count();
     };
-    std::cout << "seeds from " << o.seme << "; replay one with: vembro_giocatore --programma "
-              << o.programma << " --seme S --partite 1" << std::endl;
-    std::size_t turni = 0;
+    std::cout << "seeds from " << o.seme << "; replay one with: vembro_player --program "
+              << o.programma << " --seed S --sessions 1" << std::endl;
+    std::size_t cicli = 0;
     long giocate = 0;
     conteggi totale;
     for (std::uint64_t seme = o.seme;; ++seme) {
         const partita p = genera(seme);
         const giudizio g = giudica(p, o.programma);
         ++giocate;
-        turni += p.turni.size();
+        cicli += p.cicli.size();
         somma(totale, g.fatti);
         if (g.tipo != genere::nessuno) {
             riporta(o, seme, p, g);
@@ -238,7 +239,7 @@ int giocaSemi(const opzioni& o) {
             break;
     }
     std::cout << "played " << giocate << " sessions (seeds " << o.seme << " to "
-              << o.seme + static_cast<std::uint64_t>(giocate) - 1 << "), " << turni
+              << o.seme + static_cast<std::uint64_t>(giocate) - 1 << "), " << cicli
               << " menu cycles, in " << trascorsi() << " s: no difference\n"
               << "  adds: " << totale.aggiunti << " records, " << totale.rifiutati
               << " salaries refused, " << totale.fineDati << " at the end of the fields\n"
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
         const opzioni o = leggiOpzioni(argc, argv);
         return o.da >= 0 ? giocaCoda(o) : giocaSemi(o);
     } catch (const std::exception& e) {
-        std::cerr << "vembro_giocatore: " << e.what() << '\n';
+        std::cerr << "vembro_player: " << e.what() << '\n';
         return 2;
     }
 }

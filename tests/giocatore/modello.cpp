@@ -1,18 +1,13 @@
 #include "modello.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <locale>
 #include <sstream>
 
+#include "riferimento.h"
 #include "testi.h"
 
 namespace {
-
-bool cifra(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The valid UTF-8 sequence at testo[i]: its length and its code point, or
 // a length of 0. Valid means the shortest form of a code point up to
@@ -45,6 +40,14 @@ std::string caret(unsigned codice) {
     return {'^', static_cast<char>(codice ^ 0x40)};
 }
 
+// A salary as listed: the stream's default format, in the "C" locale.
+std::string stipendioMostrato(double valore) {
+    std::ostringstream testo;
+    testo.imbue(std::locale::classic());
+    testo << valore;
+    return testo.str();
+}
+
 }  // namespace
 
 // The menu up to its count: where the menus with 0 and 1 records part.
@@ -60,45 +63,6 @@ const std::string& inizioMenu() {
 
 bool spazio(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Walks the word: sign, digits and at most one point, exponent; then asks
-// the standard conversion whether the value fits.
-bool stipendioValido(const std::string& parola) {
-    std::size_t i = 0, cifre = 0;
-    const auto prendi = [&](auto adatto) {
-        const bool preso = i < parola.size() && adatto(parola[i]);
-        i += preso;
-        return preso;
-    };
-    const auto segno = [](char c) { return c == '+' || c == '-'; };
-    prendi(segno);
-    while (prendi(cifra))
-        ++cifre;
-    if (prendi([](char c) { return c == '.'; }))
-        while (prendi(cifra))
-            ++cifre;
-    if (cifre == 0)
-        return false;
-    if (prendi([](char c) { return c == 'e' || c == 'E'; })) {
-        prendi(segno);
-        if (!prendi(cifra))
-            return false;
-        while (prendi(cifra)) {
-        }
-    }
-    if (i != parola.size())
-        return false;
-    errno = 0;
-    std::strtod(parola.c_str(), nullptr);
-    return errno != ERANGE;
-}
-
-std::string stipendioMostrato(const std::string& parola) {
-    std::ostringstream testo;
-    testo.imbue(std::locale::classic());
-    testo << std::strtod(parola.c_str(), nullptr);
-    return testo.str();
 }
 
 std::string mostra(const std::string& testo, bool utf8) {
@@ -125,7 +89,7 @@ std::string mostra(const std::string& testo, bool utf8) {
 
 modello::modello(std::string campi, bool utf8) : campi_(std::move(campi)), utf8_(utf8) {}
 
-std::string modello::giro(const std::string& tasto, bool& attende) {
+std::string modello::ciclo(const std::string& tasto, bool& attende) {
     std::string testo = testi::menu(static_cast<int>(elenco_.size()));
     attende = false;
     if (tasto.size() != 1)
@@ -161,7 +125,7 @@ std::string modello::aggiungi(bool& attende) {
             return testo + testi::fineDati;
         }
     }
-    if (!stipendioValido(nuovo.stipendio)) {
+    if (!stipendioAtteso(nuovo.stipendio, nuovo.valore)) {
         ++fatti_.rifiutati;
         scartaRiga();
         return testo + testi::stipendioRifiutato(mostra(nuovo.stipendio, utf8_));
@@ -182,7 +146,7 @@ std::string modello::visualizza() {
         const record& r = elenco_[elenco_.size() - 1 - n];
         testo += testi::voceElenco(static_cast<int>(n), {mostra(r.nome, utf8_),
                                                          mostra(r.cognome, utf8_),
-                                                         stipendioMostrato(r.stipendio)});
+                                                         stipendioMostrato(r.valore)});
     }
     return testo;
 }

@@ -1,16 +1,19 @@
 // What the program must write, worked out from the rules its user reads,
 // not from its code: a list of records, newest listed first, and the fields
-// on standard input read a word at a time. The screen texts come from
-// testi.h, as in every test.
+// on standard input read a word at a time. Which words are salaries, and
+// their values, the tests' own opinion says (riferimento.h); the screen
+// texts come from testi.h, as in every test.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// A record as the model keeps it: the words read, the salary as typed.
+// A record as the model keeps it: the words read, the salary as typed and
+// its value.
 struct record {
     std::string nome, cognome, stipendio;
+    double valore = 0;
 };
 
 // Keys of one byte that choose a command.
@@ -31,7 +34,7 @@ public:
     // tasto (one key) is pressed at it: the menu with the count, then what
     // the command writes. attende tells whether the command then waits for
     // a key, which the program does not show.
-    std::string giro(const std::string& tasto, bool& attende);
+    std::string ciclo(const std::string& tasto, bool& attende);
 
     // The records, oldest first, and where the next word of the fields
     // starts.
@@ -55,14 +58,6 @@ private:
 
 // The start of the menu, up to its count: every drawing of it starts so.
 const std::string& inizioMenu();
-
-// True when the word is a salary: an optional sign, digits with at most
-// one point and at least one digit, an optional exponent, and a value a
-// double holds without overflow or underflow.
-bool stipendioValido(const std::string& parola);
-
-// The salary as listed: the stream's default format, in the "C" locale.
-std::string stipendioMostrato(const std::string& parola);
 
 // A name as listed: C0 controls and DEL in caret notation, C1 controls as
 // cat -v shows them (M-^[ for 0x9b). In UTF-8 the C1 controls are the

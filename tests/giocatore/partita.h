@@ -8,7 +8,7 @@
 // One menu cycle: the key pressed at the menu (its bytes: one key, as the
 // program decodes keys) and, when the command then waits for a key, the
 // key that ends the wait.
-struct turno {
+struct ciclo {
     std::string tasto;
     std::string attesa;  // empty when no wait is due
 };
@@ -16,6 +16,6 @@ struct turno {
 // A whole session. The last cycle's key is e.
 struct partita {
     std::string campi;          // standard input, a file
-    std::vector<turno> turni;
+    std::vector<ciclo> cicli;
     bool utf8 = true;           // the locale: C.UTF-8, or else C (bytes of 8 bits)
 };

@@ -13,27 +13,27 @@ std::string formato(const char* modello, long valore) {
 
 }  // namespace
 
-std::string nomeDi(long i) {
+std::string nomeCampione(long i) {
     return formato("nome%011ld", i);
 }
 
-std::string cognomeDi(long i) {
+std::string cognomeCampione(long i) {
     return formato("cognome%08ld", i % 100000000);
 }
 
 // Six significant digits at most, so the listing shows them as typed.
-std::string stipendioDi(long i) {
+std::string stipendioCampione(long i) {
     static const char* const decimali[] = {"", ".5", ".25", ".75"};
     return formato("%ld", 800 + i % 9000) + decimali[i % 4];
 }
 
-void scriviIngresso(const std::string& percorso, long n) {
+void scriviCampioni(const std::string& percorso, long n) {
     std::FILE* file = std::fopen(percorso.c_str(), "w");
     if (file == nullptr)
         throw std::runtime_error("cannot write " + percorso);
     for (long i = 0; i < n; ++i)
-        std::fprintf(file, "%s %s %s\n", nomeDi(i).c_str(), cognomeDi(i).c_str(),
-                     stipendioDi(i).c_str());
+        std::fprintf(file, "%s %s %s\n", nomeCampione(i).c_str(), cognomeCampione(i).c_str(),
+                     stipendioCampione(i).c_str());
     if (std::fclose(file) != 0)
         throw std::runtime_error("cannot write " + percorso);
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 // First name, surname and salary (as typed and as listed) of record i.
-std::string nomeDi(long i);
-std::string cognomeDi(long i);
-std::string stipendioDi(long i);
+std::string nomeCampione(long i);
+std::string cognomeCampione(long i);
+std::string stipendioCampione(long i);
 
 // Writes the fields of records 0 to n-1, one record a line, to a file.
-void scriviIngresso(const std::string& percorso, long n);
+void scriviCampioni(const std::string& percorso, long n);

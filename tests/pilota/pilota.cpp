@@ -1,18 +1,14 @@
 #include "pilota.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
+#include "guida.h"
 #include "testi.h"
 
 namespace {
@@ -25,17 +21,8 @@ using orologio = std::chrono::steady_clock;
 const std::string terminaleDescritto = "TERM=xterm-256color";
 const std::string cancella = "\x1b[2J";
 
-// How many typed keys may wait unread in the terminal. Its line discipline
-// holds 4 KiB, and while the program is between two key reads (line mode)
-// a key that does not fit overwrites the last one.
-constexpr long finestra = 1024;
-
 // How much of what the terminal showed is kept for a diagnosis.
 constexpr size_t codaMassima = 4096;
-
-[[noreturn]] void errore(const std::string& cosa) {
-    throw std::runtime_error(cosa + ": " + std::strerror(errno));
-}
 
 std::string proc(pid_t pid, const char* voce) {
     return "/proc/" + std::to_string(pid) + "/" + voce;
@@ -62,14 +49,14 @@ long kibDi(const std::string& percorso, const std::string& etichetta) {
 // nanoseconds (finer than the clock ticks of stat), and the resident memory
 // from a walk of its pages (the running count of status may lag by a few
 // hundred KiB).
-lettura leggi(pid_t pid) {
-    lettura l;
+rilievo rileva(pid_t pid) {
+    rilievo r;
     std::ifstream tempi(proc(pid, "schedstat"));
     double nanosecondi = 0;
     if (tempi >> nanosecondi)
-        l.cpu = nanosecondi / 1e9;
-    l.residenteKiB = kibDi(proc(pid, "smaps_rollup"), "Rss:");
-    return l;
+        r.cpu = nanosecondi / 1e9;
+    r.residenteKiB = kibDi(proc(pid, "smaps_rollup"), "Rss:");
+    return r;
 }
 
 double secondiDi(const timeval& t) {
@@ -79,25 +66,25 @@ double secondiDi(const timeval& t) {
 // Walks a script one cycle at a time.
 class cursore {
 public:
-    explicit cursore(const std::vector<giro>& copione) : copione_(copione) { salta(); }
-    bool finito() const { return g_ >= copione_.size(); }
-    const std::string& tasti() const { return copione_[g_].tasti; }
+    explicit cursore(const std::vector<tratto>& copione) : copione_(copione) { salta(); }
+    bool finito() const { return t_ >= copione_.size(); }
+    const std::string& tasti() const { return copione_[t_].tasti; }
     void avanza() {
-        if (++volta_ >= copione_[g_].volte) {
-            volta_ = 0;
-            ++g_;
+        if (++ciclo_ >= copione_[t_].cicli) {
+            ciclo_ = 0;
+            ++t_;
             salta();
         }
     }
 
 private:
     void salta() {
-        while (g_ < copione_.size() && copione_[g_].volte <= 0)
-            ++g_;
+        while (t_ < copione_.size() && copione_[t_].cicli <= 0)
+            ++t_;
     }
-    const std::vector<giro>& copione_;
-    size_t g_ = 0;
-    long volta_ = 0;
+    const std::vector<tratto>& copione_;
+    size_t t_ = 0;
+    long ciclo_ = 0;
 };
 
 // Counts the clears in what the terminal shows, also when one is split
@@ -119,137 +106,77 @@ private:
     std::string resto_;
 };
 
-// One run: types the script into the terminal as the program takes it,
-// counts the menus, stops where asked, and watches for a hang.
-class corsa {
+// One run: types the script as the program takes it, counts the menus,
+// and stops where asked.
+class pilotaggio : public guida {
 public:
-    corsa(const piano& p, esito& e, int master, pid_t pid)
-        : p_(p), e_(e), master_(master), pid_(pid), daBattere_(p.copione),
-          daConfermare_(p.copione), ultimoSegno_(orologio::now()) {}
-
-    // Runs until the program closes the terminal.
-    void esegui() {
-        for (;;) {
-            attendi();
-            if (!leggiSchermo())
-                return;
-            batti();
-            scriviPendenti();
-            sorveglia();
-        }
-    }
+    pilotaggio(const avvio& a, const piano& p, bilancio& b)
+        : guida(a, std::chrono::seconds(p.silenzioMassimo)), p_(p), b_(b),
+          daBattere_(p.copione), daConfermare_(p.copione) {}
 
 private:
-    // Waits for the terminal to show something or take keys; at a stop
-    // whose menu is drawn, only briefly, as the program shows no more
-    // until it has its key.
-    void attendi() {
-        pollfd attesa{master_, POLLIN, 0};
-        if (!pendenti_.empty())
-            attesa.events |= POLLOUT;
-        if (poll(&attesa, 1, allaTappa() && menuDi(battuti_) ? 1 : 200) < 0 && errno != EINTR)
-            errore("poll");
-        pronto_ = attesa.revents & (POLLIN | POLLHUP | POLLERR);
-    }
-
-    // Reads what the terminal shows and counts the menus in it. False once
-    // the program is gone.
-    bool leggiSchermo() {
-        if (!pronto_)
-            return true;
-        char buffer[65536];
-        const ssize_t letti = read(master_, buffer, sizeof buffer);
-        if (letti < 0 && (errno == EAGAIN || errno == EINTR))
-            return true;
-        if (letti <= 0)
-            return false;  // EIO: no process holds the terminal any more
-        const auto n = static_cast<size_t>(letti);
-        ultimoSegno_ = orologio::now();
-        e_.coda.append(buffer, n);
-        if (e_.coda.size() > 2 * codaMassima)
-            e_.coda.erase(0, e_.coda.size() - codaMassima);
-        for (long nuovi = contatore_.conta(buffer, n); nuovi > 0; --nuovi)
+    // Keeps the tail of what the terminal shows, and counts the menus in it.
+    void schermo(const char* dati, size_t quanti) override {
+        b_.coda.append(dati, quanti);
+        if (b_.coda.size() > 2 * codaMassima)
+            b_.coda.erase(0, b_.coda.size() - codaMassima);
+        for (long nuovi = contatore_.conta(dati, quanti); nuovi > 0; --nuovi)
             contaMenu();
-        return true;
     }
 
     // A menu on the screen means that every cycle before it is done.
     void contaMenu() {
-        if (e_.menuDisegnati++ > 0 && !daConfermare_.finito()) {
-            confermatiByte_ += static_cast<long>(daConfermare_.tasti().size());
+        if (b_.menuDisegnati++ > 0 && !daConfermare_.finito()) {
+            conferma(daConfermare_.tasti().size());
             daConfermare_.avanza();
         }
     }
 
     bool allaTappa() const { return tappa_ < p_.tappe.size() && battuti_ == p_.tappe[tappa_]; }
-    bool menuDi(long ciclo) const { return e_.menuDisegnati > ciclo; }
+    bool menuDi(long ciclo) const { return b_.menuDisegnati > ciclo; }
+
+    // At a stop whose menu is drawn the program shows no more until it has
+    // its key: only /proc tells when it sits in its read.
+    bool inAgguato() const override { return allaTappa() && menuDi(battuti_); }
 
     // Queues the keys of as many cycles as the window allows, up to the
     // next stop; at a stop, reads the program once it waits for the key.
-    void batti() {
+    void batti() override {
         while (!daBattere_.finito()) {
             if (allaTappa()) {
-                if (!menuDi(battuti_) || !inLettura(pid_))
+                if (!menuDi(battuti_) || !inLettura(pid()))
                     return;
-                e_.letture.push_back(leggi(pid_));
+                b_.rilievi.push_back(rileva(pid()));
                 ++tappa_;
                 continue;
             }
-            const long lunghezza = static_cast<long>(daBattere_.tasti().size());
-            if (battutiByte_ + lunghezza > confermatiByte_ + finestra)
+            if (!digita(daBattere_.tasti()))
                 return;
-            pendenti_ += daBattere_.tasti();
-            battutiByte_ += lunghezza;
             ++battuti_;
             daBattere_.avanza();
         }
     }
 
-    // Hands the terminal as many queued keys as it takes now.
-    void scriviPendenti() {
-        if (pendenti_.empty())
-            return;
-        const ssize_t scritti = write(master_, pendenti_.data(), pendenti_.size());
-        if (scritti > 0)
-            pendenti_.erase(0, static_cast<size_t>(scritti));
-    }
-
-    // Kills the program when it has shown nothing for too long.
-    void sorveglia() {
-        if (!e_.bloccato &&
-            orologio::now() - ultimoSegno_ > std::chrono::seconds(p_.silenzioMassimo)) {
-            e_.bloccato = true;
-            kill(pid_, SIGKILL);
-        }
-    }
-
     const piano& p_;
-    esito& e_;
-    const int master_;
-    const pid_t pid_;
+    bilancio& b_;
     contaCancella contatore_;
-    cursore daBattere_;            // the next cycle to type
-    cursore daConfermare_;         // the next cycle not yet seen done
-    long battuti_ = 0;             // cycles typed
-    long battutiByte_ = 0;         // keys typed
-    long confermatiByte_ = 0;      // keys that the program has surely taken
-    size_t tappa_ = 0;             // the next stop
-    std::string pendenti_;         // typed, not yet taken by the terminal
-    bool pronto_ = false;          // the terminal has something to read
-    orologio::time_point ultimoSegno_;
+    cursore daBattere_;      // the next cycle to type
+    cursore daConfermare_;   // the next cycle not yet seen done
+    long battuti_ = 0;       // cycles typed
+    size_t tappa_ = 0;       // the next stop
 };
 
 }  // namespace
 
-long cicli(const std::vector<giro>& copione) {
+long contaCicli(const std::vector<tratto>& copione) {
     long totale = 0;
-    for (const giro& g : copione)
-        totale += g.volte > 0 ? g.volte : 0;
+    for (const tratto& t : copione)
+        totale += t.cicli > 0 ? t.cicli : 0;
     return totale;
 }
 
-esito esegui(const piano& p) {
-    if (cicli(p.copione) == 0 || p.comando.empty())
+bilancio pilota(const piano& p) {
+    if (contaCicli(p.copione) == 0 || p.comando.empty())
         throw std::invalid_argument("a plan without a command or without keys");
 
     const auto partenza = orologio::now();
@@ -260,18 +187,18 @@ esito esegui(const piano& p) {
     a.uscita = flusso::diFile(p.uscita);
     a.righe = testi::altezzaSchermo;
     a.colonne = testi::larghezzaSchermo;
-    processo programma(a);
-    esito e;
-    corsa(p, e, programma.terminale(), programma.pid()).esegui();
-    programma.chiudiTerminale();
+    bilancio b;
+    pilotaggio corsa(a, p, b);
+    corsa.esegui();
 
     rusage uso{};
-    e.stato = programma.attendi(&uso);
-    e.secondi = std::chrono::duration<double>(orologio::now() - partenza).count();
-    e.cpuUtente = secondiDi(uso.ru_utime);
-    e.cpuSistema = secondiDi(uso.ru_stime);
-    e.piccoKiB = uso.ru_maxrss;
-    if (e.coda.size() > codaMassima)
-        e.coda.erase(0, e.coda.size() - codaMassima);
-    return e;
+    b.stato = corsa.concludi(&uso);
+    b.bloccato = corsa.bloccato();
+    b.secondi = std::chrono::duration<double>(orologio::now() - partenza).count();
+    b.cpuUtente = secondiDi(uso.ru_utime);
+    b.cpuSistema = secondiDi(uso.ru_stime);
+    b.piccoKiB = uso.ru_maxrss;
+    if (b.coda.size() > codaMassima)
+        b.coda.erase(0, b.coda.size() - codaMassima);
+    return b;
 }

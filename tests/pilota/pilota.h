@@ -2,20 +2,20 @@
 // pseudo-terminal of its own (the tests' terminal size), which is its
 // controlling terminal, with its keys typed ahead into that terminal, the
 // fields of the records coming from a file on standard input and standard
-// output going to a file.
+// output going to a file. It stops where asked to read the program's CPU
+// time and memory, and times the whole run.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "processo.h"
-
-// The keys of one menu cycle, typed a number of times in a row. A cycle
-// runs from one drawing of the menu to the next: {"1", n} adds n records,
-// {"2x", 1} lists them and answers the wait for a key, {"3x", n} deletes n.
-struct giro {
+// A stretch of the script: the keys of one menu cycle, typed for so many
+// cycles in a row. A cycle runs from one drawing of the menu to the next:
+// {"1", n} adds n records, {"2x", 1} lists them and answers the wait for a
+// key, {"3x", n} deletes n.
+struct tratto {
     std::string tasti;
-    long volte;
+    long cicli;
 };
 
 // What to run and what to type.
@@ -23,19 +23,19 @@ struct piano {
     std::vector<std::string> comando;  // a prefix such as strace, then the program
     std::string ingresso;              // file for standard input
     std::string uscita;                // file for standard output
-    std::vector<giro> copione;         // the last cycle ends the program ({"e", 1})
+    std::vector<tratto> copione;       // the last cycle ends the program ({"e", 1})
     std::vector<long> tappe;           // cycles (from 0, ascending) to stop before
     int silenzioMassimo = 60;          // seconds without progress that mean a hang
 };
 
 // The program as it waits for the key of a cycle, at a stop.
-struct lettura {
+struct rilievo {
     double cpu = 0;          // seconds of CPU spent so far, user and system
     long residenteKiB = 0;   // resident memory now, page by page
 };
 
-// What came of it.
-struct esito {
+// What the run cost and how it ended.
+struct bilancio {
     int stato = -1;                 // exit status, or 128 + the signal that ended it
     bool bloccato = false;          // no progress for silenzioMassimo: killed
     double cpuUtente = 0;           // seconds of CPU in user mode
@@ -43,7 +43,7 @@ struct esito {
     long piccoKiB = 0;              // peak resident memory
     long menuDisegnati = 0;         // how many times the screen was cleared
     double secondi = 0;             // wall-clock time of the run
-    std::vector<lettura> letture;   // one for each stop
+    std::vector<rilievo> rilievi;   // one for each stop
     std::string coda;               // the last bytes the terminal showed
 };
 
@@ -53,7 +53,7 @@ struct esito {
 // cycle's menu and sits in its key read, then reads its CPU time and
 // memory from /proc and goes on. A stop needs the program itself to be the
 // process started, with no prefix.
-esito esegui(const piano& p);
+bilancio pilota(const piano& p);
 
 // How many menu cycles the script holds.
-long cicli(const std::vector<giro>& copione);
+long contaCicli(const std::vector<tratto>& copione);

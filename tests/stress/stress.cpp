@@ -5,9 +5,9 @@
 // count ends at 0, and that the deleted records' memory went back to the
 // free store: the second round fits in the memory of the first.
 //
-//   vembro_stress [--record N] [--programma PATH] [--prefisso "COMMAND ..."]
+//   vembro_stress [--records N] [--program PATH] [--prefix "COMMAND ..."]
 //
-// With --prefisso (valgrind, for instance) the program runs under that
+// With --prefix (valgrind, for instance) the program runs under that
 // command and the memory readings, which would be the command's, are left
 // out; so are they below 100,000 records, too few to stand out from the
 // allocator's own margins.
@@ -28,6 +28,7 @@
 
 #include "campione.h"
 #include "pilota.h"
+#include "processo.h"
 #include "testi.h"
 
 namespace {
@@ -43,7 +44,7 @@ constexpr long recordPerMemoria = 100000;
 
 struct opzioni {
     long record = 1000000;
-    std::string programma = VEMBRO_PROGRAMMA;
+    std::string programma = VEMBRO_PROGRAM;
     std::vector<std::string> prefisso;
 };
 
@@ -106,7 +107,7 @@ std::string controllaElenco(std::string_view testo, long n, size_t& inizio) {
     for (long i = 0; i < n; ++i) {
         const long record = n - 1 - i;
         const std::string atteso = testi::voceElenco(
-            static_cast<int>(i), {nomeDi(record), cognomeDi(record), stipendioDi(record)});
+            static_cast<int>(i), {nomeCampione(record), cognomeCampione(record), stipendioCampione(record)});
         if (!tiene(testo, p, atteso))
             return "number " + std::to_string(i) + " is not record " + std::to_string(record) +
                    ", the listing reads: " + daQui(testo, p);
@@ -121,11 +122,11 @@ opzioni leggiOpzioni(int argc, char** argv) {
     opzioni o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string parola = argv[i], valore = argv[i + 1];
-        if (parola == "--record")
+        if (parola == "--records")
             o.record = std::atol(valore.c_str());
-        else if (parola == "--programma")
+        else if (parola == "--program")
             o.programma = valore;
-        else if (parola == "--prefisso") {
+        else if (parola == "--prefix") {
             std::istringstream parole(valore);
             for (std::string p; parole >> p;)
                 o.prefisso.push_back(p);
@@ -133,7 +134,7 @@ opzioni leggiOpzioni(int argc, char** argv) {
             throw std::invalid_argument("unknown argument " + parola);
     }
     if (argc % 2 == 0 || o.record <= 0)
-        throw std::invalid_argument("usage: vembro_stress [--record N] [--programma P] [--prefisso C]");
+        throw std::invalid_argument("usage: vembro_stress [--records N] [--program P] [--prefix C]");
     return o;
 }
 
@@ -187,8 +188,8 @@ void controllaUscita(verifiche& v, const std::string& percorso, long n) {
 
 // The growth of memory from the first menu to the peak: the records of one
 // round, not of two.
-void controllaMemoria(verifiche& v, const esito& e, long n) {
-    const long crescita = e.piccoKiB - e.letture.front().residenteKiB;
+void controllaMemoria(verifiche& v, const bilancio& b, long n) {
+    const long crescita = b.piccoKiB - b.rilievi.front().residenteKiB;
     const std::string quanto = std::to_string(crescita) + " KiB at the peak above the first menu";
     v.verifica("the records were all in memory at once", crescita * 1024 >= n * byteMinimiPerRecord,
                quanto);
@@ -210,24 +211,24 @@ int stress(const opzioni& o) {
     if (memoria)
         p.tappe = {0};  // the memory at the first menu
     p.silenzioMassimo = 120;
-    scriviIngresso(p.ingresso, 2 * n);
+    scriviCampioni(p.ingresso, 2 * n);
 
     std::cout << "stress: " << n << " records added, listed and deleted, then added and deleted again"
               << (o.prefisso.empty() ? "" : " under " + o.prefisso.front()) << std::endl;
-    const esito e = esegui(p);
-    std::cout << "session: " << e.secondi << " s wall, " << e.cpuUtente << " s user + "
-              << e.cpuSistema << " s system CPU, peak memory " << e.piccoKiB / 1024 << " MiB"
+    const bilancio b = pilota(p);
+    std::cout << "session: " << b.secondi << " s wall, " << b.cpuUtente << " s user + "
+              << b.cpuSistema << " s system CPU, peak memory " << b.piccoKiB / 1024 << " MiB"
               << std::endl;
 
     verifiche v;
-    v.verifica("the session ends on its own", !e.bloccato, "no progress for "
-               + std::to_string(p.silenzioMassimo) + " s; last screen:\n" + e.coda);
-    v.verifica("exit status 1", e.stato == 1, std::to_string(e.stato) + "; last screen:\n" + e.coda);
-    v.verifica("every menu drawn", e.menuDisegnati == cicli(p.copione),
-               std::to_string(e.menuDisegnati) + " of " + std::to_string(cicli(p.copione)));
+    v.verifica("the session ends on its own", !b.bloccato, "no progress for "
+               + std::to_string(p.silenzioMassimo) + " s; last screen:\n" + b.coda);
+    v.verifica("exit status 1", b.stato == 1, std::to_string(b.stato) + "; last screen:\n" + b.coda);
+    v.verifica("every menu drawn", b.menuDisegnati == contaCicli(p.copione),
+               std::to_string(b.menuDisegnati) + " of " + std::to_string(contaCicli(p.copione)));
     controllaUscita(v, p.uscita, n);
-    if (memoria && !e.letture.empty())
-        controllaMemoria(v, e, n);
+    if (memoria && !b.rilievi.empty())
+        controllaMemoria(v, b, n);
     else
         std::cout << "memory: not checked (a prefix, or fewer than " << recordPerMemoria
                   << " records)" << std::endl;

@@ -25,6 +25,15 @@ namespace {
     throw std::runtime_error(cosa + ": " + std::strerror(codice));
 }
 
+// Sets the size of the terminal whose master side is given.
+void dimensiona(int master, unsigned short righe, unsigned short colonne) {
+    winsize dimensioni{};
+    dimensioni.ws_row = righe;
+    dimensioni.ws_col = colonne;
+    if (ioctl(master, TIOCSWINSZ, &dimensioni) < 0)
+        errore("TIOCSWINSZ");
+}
+
 // Opens a new pseudo-terminal of the given size: the master side, closed
 // on exec and never blocking, goes into master; the slave's name comes back.
 std::string apriTerminale(descrittore& master, unsigned short righe, unsigned short colonne) {
@@ -36,10 +45,7 @@ std::string apriTerminale(descrittore& master, unsigned short righe, unsigned sh
     const char* nome = ptsname(master.fd());
     if (nome == nullptr)
         errore("ptsname");
-    winsize dimensioni{};
-    dimensioni.ws_row = righe;
-    dimensioni.ws_col = colonne;
-    ioctl(master.fd(), TIOCSWINSZ, &dimensioni);
+    dimensiona(master.fd(), righe, colonne);
     fcntl(master.fd(), F_SETFL, fcntl(master.fd(), F_GETFL) | O_NONBLOCK);
     return nome;
 }
@@ -85,9 +91,9 @@ public:
     azioni& operator=(const azioni&) = delete;
     const posix_spawn_file_actions_t* get() const { return &a_; }
 
-    void prepara(const avvio& a, const std::string& terminale, int tubo) {
+    void prepara(const avvio& a, const std::string& nomeSlave, int tubo) {
         if (a.conTerminale)
-            posix_spawn_file_actions_addopen(&a_, 2, terminale.c_str(), O_RDWR, 0);
+            posix_spawn_file_actions_addopen(&a_, 2, nomeSlave.c_str(), O_RDWR, 0);
         metti(0, a.ingresso, O_RDONLY, tubo);
         metti(1, a.uscita, O_WRONLY | O_CREAT | O_TRUNC, tubo);
         if (stessoFile(a.uscita, a.errori))
@@ -167,11 +173,11 @@ processo::processo(const avvio& a) {
         throw std::invalid_argument("standard input comes from the terminal or a file");
     if (!a.conTerminale && alTerminale(a))
         throw std::invalid_argument("a stream on the terminal of a program without one");
-    const std::string terminale = a.conTerminale ? apriTerminale(master_, a.righe, a.colonne) : "";
+    const std::string nomeSlave = a.conTerminale ? apriTerminale(master_, a.righe, a.colonne) : "";
     if (a.conTerminale && !alTerminale(a)) {
-        slave_.prendi(open(terminale.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        slave_.prendi(open(nomeSlave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         if (slave_.fd() < 0)
-            errore(terminale);
+            errore(nomeSlave);
     }
     descrittore scrittura;
     if (a.uscita.verso == flusso::tubo || a.errori.verso == flusso::tubo) {
@@ -186,13 +192,13 @@ processo::processo(const avvio& a) {
     }
 
     azioni file;
-    file.prepara(a, terminale, scrittura.fd());
+    file.prepara(a, nomeSlave, scrittura.fd());
     const attributi attr;
     const std::vector<std::string> ambiente = ambienteCon(a.ambiente, a.soloAmbiente);
     const std::vector<char*> argv = puntatori(a.comando), envp = puntatori(ambiente);
-    const int esito = posix_spawnp(&pid_, argv[0], file.get(), attr.get(), argv.data(), envp.data());
-    if (esito != 0)
-        errore("cannot start " + a.comando.front(), esito);
+    const int codice = posix_spawnp(&pid_, argv[0], file.get(), attr.get(), argv.data(), envp.data());
+    if (codice != 0)
+        errore("cannot start " + a.comando.front(), codice);
 }
 
 processo::~processo() {
@@ -205,6 +211,17 @@ processo::~processo() {
 void processo::uccidi() {
     if (!atteso_ && pid_ > 0)
         kill(pid_, SIGKILL);
+}
+
+void processo::segnala(int segnale) {
+    if (!atteso_ && pid_ > 0)
+        kill(-pid_, segnale);
+}
+
+void processo::ridimensiona(unsigned short righe, unsigned short colonne) {
+    if (master_.fd() < 0)
+        throw std::logic_error("the program has no terminal to resize");
+    dimensiona(master_.fd(), righe, colonne);
 }
 
 namespace {
@@ -225,13 +242,14 @@ int processo::attendi(rusage* uso) {
     return statoDi(stato);
 }
 
-bool processo::finito(int& stato) {
+bool processo::finito(int& stato, rusage* uso) {
     if (atteso_)
         throw std::logic_error("the program was already waited for");
     int grezzo = 0;
-    const pid_t fatto = waitpid(pid_, &grezzo, WNOHANG);
+    rusage ignorato{};
+    const pid_t fatto = wait4(pid_, &grezzo, WNOHANG, uso != nullptr ? uso : &ignorato);
     if (fatto < 0 && errno != EINTR)
-        errore("waitpid");
+        errore("wait4");
     if (fatto != pid_)
         return false;
     atteso_ = true;

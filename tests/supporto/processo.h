@@ -68,15 +68,20 @@ public:
 
     pid_t pid() const { return pid_; }
     // The terminal's master side, which never blocks; -1 with no terminal.
-    int terminale() const { return master_.fd(); }
+    int master() const { return master_.fd(); }
     // Our end of the pipe, which never blocks; -1 when no stream goes there.
     int tubo() const { return tubo_.fd(); }
-    void chiudiTerminale() { master_.chiudi(); }
     void uccidi();
+    // Sends a signal to the program's process group, which the program
+    // leads, as the terminal's keys (Ctrl+C, Ctrl+Z) do.
+    void segnala(int segnale);
+    // Gives the terminal a new size; the kernel then sends SIGWINCH to the
+    // program, whose terminal it is.
+    void ridimensiona(unsigned short righe, unsigned short colonne);
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int attendi(rusage* uso = nullptr);
     // The same without waiting: false while the program runs.
-    bool finito(int& stato);
+    bool finito(int& stato, rusage* uso = nullptr);
 
 private:
     descrittore master_;

@@ -1,13 +1,13 @@
-// vembro_testi: writes one of the program's screen texts to standard
+// vembro_texts: writes one of the program's screen texts to standard
 // output, byte for byte, for the tests that are shell scripts (the Windows
 // build's terminal tests, the installed package's session): they take the
 // texts from here, as every other test does from testi.h.
 //
-//   vembro_testi menu N                              the menu with N records
-//   vembro_testi elenco [NOME COGNOME STIPENDIO]...  the listing, newest first
-//   vembro_testi stipendioRifiutato PAROLA           a refused salary word
-//   vembro_testi promptNome                          a fixed text, by its name in testi.h
-//   vembro_testi schermo                             the terminal's columns and rows
+//   vembro_texts menu N                              the menu with N records
+//   vembro_texts elenco [NOME COGNOME STIPENDIO]...  the listing, newest first
+//   vembro_texts stipendioRifiutato PAROLA           a refused salary word
+//   vembro_texts promptNome                          a fixed text, by its name in testi.h
+//   vembro_texts schermo                             the terminal's columns and rows
 #include <iostream>
 #include <map>
 #include <string>
@@ -68,7 +68,7 @@ bool testo(const std::vector<std::string>& parole, std::string& scritto) {
 int main(int argc, char** argv) {
     std::string scritto;
     if (!testo(std::vector<std::string>(argv + 1, argv + argc), scritto)) {
-        std::cerr << "usage: vembro_testi menu N | elenco [NOME COGNOME STIPENDIO]... | "
+        std::cerr << "usage: vembro_texts menu N | elenco [NOME COGNOME STIPENDIO]... | "
                      "stipendioRifiutato PAROLA | schermo | the name of a fixed text in testi.h\n";
         return 2;
     }

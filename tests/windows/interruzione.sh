@@ -12,22 +12,22 @@ cartellaScript=$(dirname "$0")
 # One run: the program brought to the menu or into a field, then Ctrl+C.
 # Each run has a shell of its own, and so a terminal of its own.
 interrompi() (
-    . "$cartellaScript/terminale.sh"
+    . "$cartellaScript/../supporto/terminale.sh"
     testo menu0 menu 0
     testo promptNome promptNome
     avvia "$programma"
-    attendiSchermo "first screen" "$menu0"
+    attendi_schermo "first screen" "$menu0"
     schermata=$menu0
     if [ "$1" = campo ]; then
         premi 1
-        attendiSchermo "prompt for the first name" "$menu0$promptNome"
+        attendi_schermo "prompt for the first name" "$menu0$promptNome"
         scrivi Mar
         schermata=$menu0${promptNome}Mar
-        attendiSchermo "part of a name typed" "$schermata"
+        attendi_schermo "part of a name typed" "$schermata"
     fi
     premi C-c
-    attendiStato 3
-    attendiSchermo "the screen stays after Ctrl+C" "$schermata"
+    attendi_stato 3
+    attendi_schermo "the screen stays after Ctrl+C" "$schermata"
     echo "Ctrl+C $2: exit status 3"
 )
 

@@ -4,13 +4,13 @@
 #
 #   senza_console.sh path/to/vembro.exe
 set -u
-. "$(dirname "$0")/testi.sh"
+. "$(dirname "$0")/../supporto/testi.sh"
 testo messaggio nessunTerminale
 
 cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-wine.XXXXXX")
 trap 'rm -rf "$cartella"' EXIT
 
-timeout -k 5 "$VEMBRO_WINE_LIMITE" "$VEMBRO_WINE" "$1" \
+timeout -k 5 "$VEMBRO_LAUNCH_TIMEOUT" "$VEMBRO_LAUNCHER" "$1" \
     </dev/null >"$cartella/uscita" 2>"$cartella/errori"
 stato=$?
 

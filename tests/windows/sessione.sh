@@ -4,7 +4,7 @@
 # again and the exit with status 1.
 #
 #   sessione.sh path/to/vembro.exe
-. "$(dirname "$0")/terminale.sh"
+. "$(dirname "$0")/../supporto/terminale.sh"
 
 programma=$1
 a=$'\n'
@@ -20,50 +20,50 @@ testo elencoUno elenco Mario Rossi 1500.5
 testo eliminato elementoEliminato
 
 avvia "$programma"
-attendiSchermo "first screen" "$menu0"
+attendi_schermo "first screen" "$menu0"
 
 # An add, typed field by field at each prompt; the salary 12,5 is refused
 # and asked again.
 premi 1
 campi=$menu0$promptNome
-attendiSchermo "prompt for the first name" "$campi"
+attendi_schermo "prompt for the first name" "$campi"
 scrivi Mario Enter
 campi+=Mario$a$promptCognome
-attendiSchermo "prompt for the surname" "$campi"
+attendi_schermo "prompt for the surname" "$campi"
 scrivi Rossi Enter
 campi+=Rossi$a$promptStipendio
-attendiSchermo "prompt for the salary" "$campi"
+attendi_schermo "prompt for the salary" "$campi"
 scrivi 12,5 Enter
 campi+=12,5$a$nonValido$promptStipendio
-attendiSchermo "a salary with a comma is asked again" "$campi"
+attendi_schermo "a salary with a comma is asked again" "$campi"
 scrivi 1500.5 Enter
-attendiSchermo "the menu counts the new record" "$menu1"
+attendi_schermo "the menu counts the new record" "$menu1"
 
 # A second add, all three fields on one line.
 premi 1
-attendiSchermo "prompt for the first name" "$menu1$promptNome"
+attendi_schermo "prompt for the first name" "$menu1$promptNome"
 scrivi "Luigi Verdi 7" Enter
-attendiSchermo "the menu counts two records" "$menu2"
+attendi_schermo "the menu counts two records" "$menu2"
 
 # The listing, newest first, waits for a key; an arrow key answers it.
 premi 2
-attendiSchermo "listing of two records" "$menu2$elencoDue"
+attendi_schermo "listing of two records" "$menu2$elencoDue"
 premi Up
-attendiSchermo "an arrow key ends the listing's wait" "$menu2"
+attendi_schermo "an arrow key ends the listing's wait" "$menu2"
 
 # Delete takes the newest record.
 premi 3
-attendiSchermo "delete message" "$menu2$eliminato"
+attendi_schermo "delete message" "$menu2$eliminato"
 premi x
-attendiSchermo "the menu counts one record less" "$menu1"
+attendi_schermo "the menu counts one record less" "$menu1"
 premi 2
-attendiSchermo "listing after the delete" "$menu1$elencoUno"
+attendi_schermo "listing after the delete" "$menu1$elencoUno"
 premi Space
 
 # e ends the run with status 1 and leaves the last menu on the screen.
-attendiSchermo "menu before the exit" "$menu1"
+attendi_schermo "menu before the exit" "$menu1"
 premi e
-attendiStato 1
-attendiSchermo "the last menu stays after the exit" "$menu1"
+attendi_stato 1
+attendi_schermo "the last menu stays after the exit" "$menu1"
 
 riuscito

@@ -3,13 +3,13 @@
 # gives its character code, and a special key gives the one code that
 # matches no menu choice; Ctrl+C ends the program.
 #
-#   tasti.sh path/to/sonda_tasti.exe
-. "$(dirname "$0")/terminale.sh"
+#   tasti.sh path/to/vembro_key_codes.exe
+. "$(dirname "$0")/../supporto/terminale.sh"
 
 speciale=256
 avvia "$1"
 mostrato=ready$'\n'
-attendiSchermo "the probe is ready" "$mostrato"
+attendi_schermo "the key program is ready" "$mostrato"
 
 # Each key, then the codes shown so far; every key gives exactly one code.
 # Alt with a menu key chooses nothing.
@@ -19,14 +19,14 @@ for prova in "a 97" "Up $speciale" "PageUp $speciale" "Delete $speciale" \
     set -- $prova
     premi "$1"
     mostrato+=$2$'\n'
-    attendiSchermo "key $1" "$mostrato"
+    attendi_schermo "key $1" "$mostrato"
 done
 
 # Ctrl+C is no key to read: the console hands it to the layer's handler,
 # which raises SIGINT, whose default action ends the program with status
 # 3. No code 3 is shown.
 premi C-c
-attendiStato 3
-attendiSchermo "no key for Ctrl+C" "$mostrato"
+attendi_stato 3
+attendi_schermo "no key for Ctrl+C" "$mostrato"
 
 riuscito

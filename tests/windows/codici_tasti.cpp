@@ -1,5 +1,6 @@
-// Shows the code of every key that the console delivers, one per line,
-// until the key q; the terminal tests press keys and read the codes.
+// vembro_key_codes: shows the code of every key that the console layer
+// delivers, one per line, until the key q; the terminal tests press keys
+// and read the codes.
 #include <iostream>
 
 #include "console.h"

@@ -1,21 +1,22 @@
 # Drives a program inside tmux for the terminal tests that are shell
-# scripts: the Windows build's, under Wine, and the installed package's
-# session in .ci/pacchetto.sh, which starts its program through env.
+# scripts: the Windows build's, started through wine (tests/windows), and
+# the installed package's session in .ci/pacchetto.sh, started through env.
 # Sourced by those scripts, with testi.sh for the screen texts.
 #
-# From the environment: what testi.sh takes (VEMBRO_TESTI, VEMBRO_WINE,
-# VEMBRO_WINE_LIMITE), and WINEPREFIX.
+# From the environment: what testi.sh takes (VEMBRO_TEXTS, VEMBRO_LAUNCHER,
+# VEMBRO_LAUNCH_TIMEOUT), and WINEPREFIX for wine.
 #
-# Wine's console has quirks that the checks allow for: it does not paint
-# trailing blanks, so lines are compared without them and the cursor is
-# checked on its own; its output lines may end in CR LF; and _getch reads
-# keys from the terminal only while standard input is that terminal, so
-# fields are typed at their prompts, never fed from a file. Its console
-# also merges a lone Esc with the next key and turns no function key or
-# Home that tmux sends into a key (arrows, Page Up and Delete do come
-# through), so the tests press only keys that it delivers. And
-# the program runs under "timeout --foreground", since a plain timeout
-# would leave it outside the terminal's foreground, stopped at its first read.
+# The checks suit any terminal program, and allow for the quirks of Wine's
+# console as well: it does not paint trailing blanks, so lines are compared
+# without them and the cursor is checked on its own; its output lines may
+# end in CR LF; and _getch reads keys from the terminal only while standard
+# input is that terminal, so fields are typed at their prompts, never fed
+# from a file. Its console also merges a lone Esc with the next key and
+# turns no function key or Home that tmux sends into a key (arrows, Page Up
+# and Delete do come through), so the Windows tests press only keys that it
+# delivers. The program runs under "timeout --foreground", since a plain
+# timeout would leave it outside the terminal's foreground, stopped at its
+# first read.
 
 set -u
 
@@ -56,7 +57,7 @@ riuscito() {
 # exit status goes to a file and the pane keeps its last screen.
 avvia() {
     local comando
-    comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_WINE_LIMITE" "$VEMBRO_WINE" "$@")
+    comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_LAUNCH_TIMEOUT" "$VEMBRO_LAUNCHER" "$@")
     tm new-session -d -s prova -x "$larghezza" -y "$altezza" \
         "$comando; echo \$? > '$cartella/stato.tmp'; mv '$cartella/stato.tmp' '$cartella/stato'; exec sleep 3600"
 }
@@ -89,32 +90,32 @@ atteso() {
     local riga
     {
         printf '%s\n' "$1" | expand | sed 's/[[:space:]]*$//'
-        for ((riga = $(righeDi "$1"); riga < altezza; riga++)); do echo; done
+        for ((riga = $(righe_di "$1"); riga < altezza; riga++)); do echo; done
     } | head -n "$altezza"
 }
 
 # How many rows a text fills.
-righeDi() {
+righe_di() {
     local capi=${1//[!$'\n']/}
     echo $((${#capi} + 1))
 }
 
 # Where the cursor stands once a text is written from the top: just after
 # its last character, as column,row.
-dopoIlTesto() {
+dopo_il_testo() {
     local ultima
     ultima=$(printf '%s' "${1##*$'\n'}" | expand; echo .)
     ultima=${ultima%.}
-    echo "${#ultima},$(($(righeDi "$1") - 1))"
+    echo "${#ultima},$(($(righe_di "$1") - 1))"
 }
 
 # Waits until the screen shows exactly the text given (the rest empty) with
 # the cursor just after it; on time-out, shows what was there instead.
-attendiSchermo() {
+attendi_schermo() {
     local descrizione=$1 schermata=$2
     local voluto posizione scadenza
     voluto=$(atteso "$schermata")
-    posizione=$(dopoIlTesto "$schermata")
+    posizione=$(dopo_il_testo "$schermata")
     scadenza=$((SECONDS + attesaMassima))
     while [ "$SECONDS" -lt "$scadenza" ]; do
         if [ "$(schermo)" = "$voluto" ] && [ "$(cursore)" = "$posizione" ]; then
@@ -123,18 +124,18 @@ attendiSchermo() {
         sleep 0.05
     done
     echo "expected (-) and found (+), without empty rows at the end:" >&2
-    diff -u <(echo "$voluto" | senzaRigheVuote; echo "cursor $posizione") \
-        <(schermo | senzaRigheVuote; echo "cursor $(cursore)") | tail -n +3 >&2
+    diff -u <(echo "$voluto" | senza_righe_vuote; echo "cursor $posizione") \
+        <(schermo | senza_righe_vuote; echo "cursor $(cursore)") | tail -n +3 >&2
     fallisce "$descrizione: screen or cursor not as expected"
 }
 
 # Drops the empty rows at the end of a screen.
-senzaRigheVuote() {
+senza_righe_vuote() {
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
 # Waits until the program has ended, and prints its exit status.
-attendiFine() {
+attendi_fine() {
     local scadenza=$((SECONDS + attesaMassima))
     while [ "$SECONDS" -lt "$scadenza" ]; do
         if [ -f "$cartella/stato" ]; then
@@ -148,8 +149,8 @@ attendiFine() {
 
 # Waits until the program has ended, and fails unless it ended with the
 # status given.
-attendiStato() {
+attendi_stato() {
     local stato
-    stato=$(attendiFine)
+    stato=$(attendi_fine)
     [ "$stato" = "$1" ] || fallisce "exit status: wanted $1, got $stato"
 }

@@ -1,6 +1,8 @@
-// A second, independent opinion on salary words for the fuzz target: the
-// number pattern as an automaton, the value from strtod in the C locale,
-// and range limits decided with exact arithmetic instead of errno.
+// The tests' own opinion on salary words, independent of the program's
+// code: the number pattern as an automaton, the value from strtod in the C
+// locale, and range limits decided with exact arithmetic instead of errno.
+// The fuzz target holds the program's rule to it word by word, and the
+// session player's model takes its verdicts from it.
 #pragma once
 
 #include <string>
