@@ -1,7 +1,13 @@
 #include "esecutore.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
 
 #include "guida.h"
 #include "modello.h"
@@ -63,11 +69,16 @@ private:
 };
 
 // One run, from the start to the program's end: the keys of each cycle
-// typed as the program takes them, its output cut into frames.
+// typed as the program takes them, its output cut into frames. Now and
+// then between two frames the program is stopped and continued from
+// outside, or its window changes size, at whatever point it has reached:
+// no frame may change for it. Which frames, and which sizes, follow from
+// the session, so that a session meets them again when it is replayed.
 class partitaGiocata : public guida {
 public:
     partitaGiocata(const avvio& a, const partita& p, const osservatore& visto, svolgimento& s)
-        : guida(a, silenzioMassimo), p_(p), visto_(visto), s_(s) {}
+        : guida(a, silenzioMassimo), p_(p), visto_(visto), s_(s),
+          eventi_(static_cast<std::mt19937::result_type>(std::hash<std::string>{}(p.campi) + p.cicli.size())) {}
 
     // Hands on the last frame, once the output has ended whole.
     void consegnaUltimo() {
@@ -91,6 +102,38 @@ private:
             conferma(p_.cicli[indice].tasto.size() + p_.cicli[indice].attesa.size());
         if (!visto_(indice, quadro))
             ferma();
+        else
+            scuoti();
+    }
+
+    // One frame in twenty: a stop (SIGSTOP, waited for at most 20 ms) and
+    // a continue, or a new size of the window, from 20 to 200 columns.
+    void scuoti() {
+        std::uniform_int_distribution<int> dado(0, 39);
+        switch (dado(eventi_)) {
+        case 0:
+            segnala(SIGSTOP);
+            for (int volta = 0; volta < 20 && statoDelProgramma() != "T"; ++volta)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            segnala(SIGCONT);
+            ++s_.fermate;
+            break;
+        case 1: {
+            std::uniform_int_distribution<int> colonne(20, 200), righe(5, 60);
+            ridimensiona(static_cast<unsigned short>(righe(eventi_)), static_cast<unsigned short>(colonne(eventi_)));
+            ++s_.ridimensionamenti;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The program's state letter, from /proc (T when stopped).
+    std::string statoDelProgramma() const {
+        const std::string stat = leggiSeEsiste("/proc/" + std::to_string(pid()) + "/stat").value_or("");
+        const std::size_t nome = stat.rfind(')');
+        return nome == std::string::npos || nome + 2 >= stat.size() ? "" : stat.substr(nome + 2, 1);
     }
 
     // Queues the keys of as many cycles as the window allows, from the
@@ -116,6 +159,7 @@ private:
     divisore frammenti_;
     std::size_t battuti_ = 0;    // cycles typed
     std::size_t barriera_ = 0;   // frames to see before typing more
+    std::mt19937 eventi_;        // which frames are followed by a stop or a resize
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ struct svolgimento {
     int stato = -1;          // exit status, or 128 + the signal that ended it
     bool bloccato = false;   // nothing new for too long: killed
     bool fermato = false;    // stopped when a frame was not the one expected
+    std::size_t fermate = 0;            // stops and continues from outside along the way
+    std::size_t ridimensionamenti = 0;  // new sizes of the window along the way
     std::string errori;      // what the program wrote to standard error
 };
 

@@ -76,6 +76,7 @@ struct giudizio {
     std::size_t cicloDiverso = 0;  // the cycle where it showed
     std::size_t battuti = 0;  // cycles typed by then
     conteggi fatti;
+    std::size_t fermate = 0, ridimensionamenti = 0;  // what the world did meanwhile
 };
 
 giudizio giudica(const partita& p, const std::string& programma) {
@@ -83,7 +84,7 @@ giudizio giudica(const partita& p, const std::string& programma) {
     const svolgimento s =
         gioca(p, programma, [&a](std::size_t i, const std::string& q) { return a.quadro(i, q); });
     a.fine(s);
-    return {a.tipo(), a.differenza(), a.cicloDiverso(), s.battuti, a.fatti()};
+    return {a.tipo(), a.differenza(), a.cicloDiverso(), s.battuti, a.fatti(), s.fermate, s.ridimensionamenti};
 }
 
 // The session that replays cycles da to fino of p from where the model
@@ -225,12 +226,15 @@ int giocaSemi(const opzioni& o) {
     std::size_t cicli = 0;
     long giocate = 0;
     conteggi totale;
+    std::size_t fermate = 0, ridimensionamenti = 0;
     for (std::uint64_t seme = o.seme;; ++seme) {
         const partita p = genera(seme);
         const giudizio g = giudica(p, o.programma);
         ++giocate;
         cicli += p.cicli.size();
         somma(totale, g.fatti);
+        fermate += g.fermate;
+        ridimensionamenti += g.ridimensionamenti;
         if (g.tipo != genere::nessuno) {
             riporta(o, seme, p, g);
             return 1;
@@ -245,7 +249,9 @@ int giocaSemi(const opzioni& o) {
               << " salaries refused, " << totale.fineDati << " at the end of the fields\n"
               << "  listings: " << totale.elenchi << ", the longest of " << totale.elencoMassimo
               << " records; deletes: " << totale.eliminati << ", and " << totale.eliminaVuoto
-              << " on an empty list\n";
+              << " on an empty list\n"
+              << "  meanwhile: " << fermate << " stops and continues from outside, " << ridimensionamenti
+              << " new window sizes\n";
     return 0;
 }
 
