@@ -199,15 +199,16 @@ std::map<std::string, long> leggiStrace(const std::string& percorso) {
     return chiamate;
 }
 
-// Runs a session under strace -c -f and returns its calls by kind.
+// Runs a session under strace -c -f and returns its calls by kind. The
+// program writes to the terminal, as a user runs it: then the clear goes
+// out with the menu.
 std::map<std::string, long> traccia(const opzioni& o, const cartellaTemporanea& cartella,
                                     std::vector<tratto> copione) {
     const std::string riassunto = cartella.file("strace");
-    sessioneRiuscita(o, std::move(copione), cartella.file("ingresso"), cartella.file("uscita"),
+    sessioneRiuscita(o, std::move(copione), cartella.file("ingresso"), "",
            {"strace", "-c", "-f", "-o", riassunto, "--"});
     auto chiamate = leggiStrace(riassunto);
     std::remove(riassunto.c_str());
-    std::remove(cartella.file("uscita").c_str());
     return chiamate;
 }
 

@@ -184,7 +184,8 @@ bilancio pilota(const piano& p) {
     a.comando = p.comando;
     a.ambiente = {terminaleDescritto};
     a.ingresso = flusso::diFile(p.ingresso);
-    a.uscita = flusso::diFile(p.uscita);
+    if (!p.uscita.empty())
+        a.uscita = flusso::diFile(p.uscita);
     a.righe = testi::altezzaSchermo;
     a.colonne = testi::larghezzaSchermo;
     bilancio b;
