@@ -27,22 +27,6 @@ descrittore apri(const std::string& tty) {
     return descrittore(open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
-// True when the process sleeps in a poll with no time limit: it waits for
-// what comes next, not for the rest of a key begun. /proc/PID/syscall
-// gives the call's number and its arguments in hexadecimal.
-bool attesaSenzaLimite(pid_t pid) {
-    std::istringstream chiamata(leggiProc(pid, "syscall").value_or(""));
-    long numero = -1;
-    std::string argomenti[4];
-    chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2] >> argomenti[3];
-    const unsigned long limite = std::strtoul(argomenti[2].c_str(), nullptr, 16);
-#ifdef SYS_poll
-    if (numero == SYS_poll)
-        return static_cast<int>(limite) == -1;
-#endif
-    return numero == SYS_ppoll && limite == 0;  // no timespec: no limit
-}
-
 }  // namespace
 
 std::optional<std::string> statoProcesso(pid_t pid, int campo) {
@@ -104,7 +88,7 @@ bool pronto(const std::string& tty, pid_t pid) {
     const std::string dove = leggiProc(pid, "wchan").value_or("");
     if (dove.find("poll") == std::string::npos && dove.find("select") == std::string::npos)
         return true;
-    return attesaSenzaLimite(pid);
+    return inAttesa(pid);
 }
 
 }  // namespace e2e::sonda

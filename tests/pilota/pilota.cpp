@@ -28,13 +28,6 @@ std::string proc(pid_t pid, const char* voce) {
     return "/proc/" + std::to_string(pid) + "/" + voce;
 }
 
-// True when the process sits in a read system call: at a stop, its key read.
-bool inLettura(pid_t pid) {
-    std::ifstream chiamata(proc(pid, "syscall"));
-    long numero = -1;
-    return chiamata >> numero && numero == SYS_read;
-}
-
 // Reads the number of KiB on the line that starts with the label.
 long kibDi(const std::string& percorso, const std::string& etichetta) {
     std::ifstream file(percorso);
@@ -136,7 +129,7 @@ private:
     bool menuDi(long ciclo) const { return b_.menuDisegnati > ciclo; }
 
     // At a stop whose menu is drawn the program shows no more until it has
-    // its key: only /proc tells when it sits in its read.
+    // its key: only /proc tells when it waits for it.
     bool inAgguato() const override { return allaTappa() && menuDi(battuti_); }
 
     // Queues the keys of as many cycles as the window allows, up to the
@@ -144,7 +137,7 @@ private:
     void batti() override {
         while (!daBattere_.finito()) {
             if (allaTappa()) {
-                if (!menuDi(battuti_) || !inLettura(pid()))
+                if (!menuDi(battuti_) || !inAttesa(pid()))
                     return;
                 b_.rilievi.push_back(rileva(pid()));
                 ++tappa_;

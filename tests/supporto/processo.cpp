@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -383,4 +385,21 @@ std::vector<std::string> cartellaTemporanea::rapportiSanitizer() const {
             rapporti.push_back(nome + ":\n" + leggiFile(voce.path().string()));
     }
     return rapporti;
+}
+
+// /proc/PID/syscall gives the call's number and its arguments in
+// hexadecimal.
+bool inAttesa(pid_t pid) {
+    std::istringstream chiamata(leggiSeEsiste("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
+    long numero = -1;
+    std::string argomenti[3];
+    chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2];
+    const unsigned long limite = std::strtoul(argomenti[2].c_str(), nullptr, 16);
+    if (numero == SYS_read)
+        return true;
+#ifdef SYS_poll
+    if (numero == SYS_poll)
+        return static_cast<int>(limite) == -1;
+#endif
+    return numero == SYS_ppoll && limite == 0;  // no timespec: no limit
 }

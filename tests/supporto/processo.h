@@ -98,6 +98,11 @@ private:
 int eseguiComando(const avvio& a, std::string* letto = nullptr,
                   std::chrono::milliseconds limite = std::chrono::seconds(30));
 
+// True when the process sleeps waiting for input with no time limit: in a
+// read, or in a poll that has none (and so does not wait for the rest of
+// a key begun).
+bool inAttesa(pid_t pid);
+
 // Reads a whole file; nothing when it cannot be read (a file in /proc
 // vanishes with its process).
 std::optional<std::string> leggiSeEsiste(const std::string& percorso);
