@@ -535,6 +535,7 @@ bool gestisciEventi() {
 
 // ---- Waiting ----
 
+// The milliseconds since inizio, on the clock that never goes back.
 long millisecondiDa(const timespec& inizio) {
     timespec ora;
     clock_gettime(CLOCK_MONOTONIC, &ora);
@@ -657,6 +658,8 @@ extern "C" char* nessunCompletamento(const char*, int) {
     return nullptr;
 }
 
+// readline's handler for a whole line: the line is kept, and the handler
+// goes, so that readline shows no prompt of its own for another line.
 extern "C" void suRiga(char* testo) {
     rigaDelCampo = {true, testo};
     rl_callback_handler_remove();
