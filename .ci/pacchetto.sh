@@ -65,7 +65,7 @@ controlla_senza_terminale() {
 
 # Checks that the vembro given, a path or a name looked up on PATH,
 # answers --version with the project's version, on standard output alone.
-controllaVersione() {
+controlla_versione() {
     local detto errori
     detto=$("$1" --version 2>"$lavoro/errori") || fallito "$1 --version: status $?"
     errori=$(cat "$lavoro/errori")
@@ -77,7 +77,7 @@ controllaVersione() {
 # sees to a position-independent program, read-only relocations and
 # immediate binding; the stack protector is seen here, by the check it
 # calls.
-controllaIndurimento() {
+controlla_indurimento() {
     grep -q ' __stack_chk_fail' < <(readelf --dyn-syms -W "$1") || fallito "$1 has no stack protector"
 }
 
@@ -88,7 +88,7 @@ cmake --workflow --preset app
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
 controlla_pagina "$build/vembro.1"
-controllaIndurimento "$build/vembro"
+controlla_indurimento "$build/vembro"
 registrata=$(dpkg-parsechangelog -l changelog -S Version)
 [ "$registrata" = "$versione" ] || fallito "changelog: its newest version is $registrata, the project's $versione"
 
@@ -102,8 +102,8 @@ attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare
 [ -x "$prefisso/bin/vembro" ] || fallito "bin/vembro is not executable"
 cmp -s LICENSE "$prefisso/share/doc/vembro/LICENSE" || fallito "the installed LICENSE differs"
 controlla_pagina "$prefisso/share/man/man1/vembro.1"
-controllaSenzaTerminale "$prefisso/bin/vembro"
-controllaVersione "$prefisso/bin/vembro"
+controlla_senza_terminale "$prefisso/bin/vembro"
+controlla_versione "$prefisso/bin/vembro"
 trovata=$(PATH="$prefisso/bin:$PATH" man -w vembro)
 [ "$trovata" = "$prefisso/share/man/man1/vembro.1" ] || fallito "man -w vembro beside the prefix's bin: $trovata"
 echo "cmake --install: the files, the program and its manual page are right"
@@ -143,8 +143,8 @@ dpkg --path-include='/usr/share/man/man1/vembro.1*' --path-include='/usr/share/d
 [ "$(command -v vembro)" = /usr/bin/vembro ] || fallito "vembro on PATH: $(command -v vembro || echo none)"
 [ "$(man -w vembro)" = /usr/share/man/man1/vembro.1.gz ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
 controlla_pagina /usr/share/man/man1/vembro.1.gz
-controllaSenzaTerminale vembro
-controllaVersione vembro
+controlla_senza_terminale vembro
+controlla_versione vembro
 
 # The installed vembro, found on PATH, in a terminal: the first screen, an
 # add, the listing, and e with status 1. The shell tmux driver starts its
