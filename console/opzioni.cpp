@@ -97,15 +97,16 @@ rigaDiComando leggiRigaDiComando(const std::vector<std::string>& argomenti) {
     return {};
 }
 
+// An answer on standard output counts only once it is written: a full
+// disk or a closed pipe is said, not taken for success.
 int rispondi(const rigaDiComando& riga, controlliC1 regola, std::ostream& uscita,
              std::ostream& errori) {
-    if (riga.cosa == richiesta::aiuto) {
-        uscita << aiuto;
-        return 0;
-    }
-    if (riga.cosa == richiesta::versione) {
-        uscita << versione;
-        return 0;
+    if (riga.cosa == richiesta::aiuto || riga.cosa == richiesta::versione) {
+        uscita << (riga.cosa == richiesta::aiuto ? aiuto : versione) << std::flush;
+        if (uscita)
+            return 0;
+        errori << "vembro: errore di scrittura della risposta\n";
+        return 2;
     }
     errori << "vembro: " << riga.errore << " '";
     scriviTesto(errori, riga.nominato, regola);

@@ -92,6 +92,24 @@ risposta risponde(const rigaDiComando& riga, controlliC1 regola = controlliC1::u
     return {stato, uscita.str(), errori.str()};
 }
 
+// A standard output that takes nothing, as /dev/full: the answer is not
+// taken for written.
+class uscitaPiena : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Rispondi, UnaRispostaNonScrittaDaDue) {
+    for (const richiesta cosa : {richiesta::aiuto, richiesta::versione}) {
+        uscitaPiena piena;
+        std::ostream uscita(&piena);
+        std::ostringstream errori;
+        EXPECT_EQ(rispondi({cosa, "", ""}, controlliC1::utf8, uscita, errori), 2);
+        EXPECT_EQ(errori.str(), "vembro: errore di scrittura della risposta\n");
+    }
+}
+
 TEST(Rispondi, AiutoSuUscitaConZero) {
     const risposta r = risponde({richiesta::aiuto, "", ""});
     EXPECT_EQ(r.stato, 0);
