@@ -5,7 +5,6 @@
 // the whole screen is drawn again, from its clear: no redraw is lost, and
 // the tail of a frame never shows without its start.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,10 +42,6 @@ std::string comeArriva(const std::string& testo) {
         arriva += c;
     }
     return arriva;
-}
-
-bool finisceCon(const std::string& testo, const std::string& fine) {
-    return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
 }
 
 // bash, interactive, on a pseudo-terminal of its own, with the program as
@@ -90,21 +85,7 @@ public:
 
     // Reads what comes back until condizione holds for it, or ms pass.
     bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {
-        const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
-        for (;;) {
-            char blocco[65536];
-            ssize_t letti;
-            while ((letti = read(shell_->master(), blocco, sizeof blocco)) > 0)
-                arrivato_.append(blocco, static_cast<size_t>(letti));
-            if (condizione(arrivato_))
-                return true;
-            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
-                scadenza - std::chrono::steady_clock::now());
-            if (resta.count() <= 0)
-                return false;
-            pollfd attesa{shell_->master(), POLLIN, 0};
-            poll(&attesa, 1, static_cast<int>(std::min<long>(resta.count(), 50)));
-        }
+        return e2e::leggiFinche(shell_->master(), arrivato_, [&] { return condizione(arrivato_); }, ms);
     }
 
     // Waits until the program is stopped, or ms pass.

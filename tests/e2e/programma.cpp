@@ -2,6 +2,10 @@
 // how the tests were built.
 #include "programma.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -85,6 +89,32 @@ bool aspetta(int ms, const std::function<bool()>& condizione) {
         // Each look costs a tmux call of about 17 ms.
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+}
+
+void leggiOra(int fd, std::string& dove) {
+    char blocco[65536];
+    ssize_t letti;
+    while ((letti = read(fd, blocco, sizeof blocco)) > 0)
+        dove.append(blocco, static_cast<size_t>(letti));
+}
+
+bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizione, int ms) {
+    const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
+    for (;;) {
+        leggiOra(fd, dove);
+        if (condizione())
+            return true;
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - std::chrono::steady_clock::now());
+        if (resta.count() <= 0)
+            return false;
+        pollfd attesa{fd, POLLIN, 0};
+        poll(&attesa, 1, static_cast<int>(std::min<long>(resta.count(), 50)));
+    }
+}
+
+bool finisceCon(const std::string& testo, const std::string& fine) {
+    return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
 }
 
 }  // namespace e2e

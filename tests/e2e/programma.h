@@ -40,4 +40,14 @@ std::chrono::milliseconds tempo(int ms);
 // says whether it held.
 bool aspetta(int ms, const std::function<bool()>& condizione);
 
+// For the tests that drive the program on a pseudo-terminal of their own:
+// reads all that a descriptor that never blocks holds now, into dove; and
+// reads so, waiting for more, until condizione holds or tempo(ms) has
+// passed, saying whether it held.
+void leggiOra(int fd, std::string& dove);
+bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizione, int ms);
+
+// True when testo ends with fine.
+bool finisceCon(const std::string& testo, const std::string& fine);
+
 }  // namespace e2e

@@ -1,7 +1,6 @@
 // Long runs on a pseudo-terminal of our own: standard output to a pipe
 // that stalls, and thousands of records typed at the terminal.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,32 +27,6 @@ size_t occorrenze(const std::string& testo, const std::string& parte) {
     for (size_t da = testo.find(parte); da != std::string::npos; da = testo.find(parte, da + parte.size()))
         ++quante;
     return quante;
-}
-
-// Reads all that a descriptor that never blocks holds now.
-void leggiOra(int fd, std::string& dove) {
-    char blocco[65536];
-    ssize_t letti;
-    while ((letti = read(fd, blocco, sizeof blocco)) > 0)
-        dove.append(blocco, static_cast<size_t>(letti));
-}
-
-// Reads from fd into dove until condizione holds, or ms pass.
-bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizione, int ms) {
-    const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
-    for (;;) {
-        leggiOra(fd, dove);
-        if (condizione())
-            return true;
-        if (std::chrono::steady_clock::now() > scadenza)
-            return false;
-        pollfd attesa{fd, POLLIN, 0};
-        poll(&attesa, 1, 50);
-    }
-}
-
-bool finisceCon(const std::string& testo, const std::string& fine) {
-    return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
 }
 
 // The resident memory of a process, in kB, from /proc.
