@@ -6,6 +6,7 @@
 // the tail of a frame never shows without its start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +33,10 @@ namespace {
 // and the erase of the scrollback.
 const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
 
+// bash's prompt: text that the notice of a stopped job, which quotes the
+// job's command line, can't hold.
+const std::string prompt = "bash> ";
+
 // A text as it arrives from the terminal: each newline as carriage return
 // and newline.
 std::string comeArriva(const std::string& testo) {
@@ -54,12 +59,12 @@ public:
         avvio a;
         a.comando = {"bash", "--norc", "--noprofile", "-i"};
         a.ambiente = ambienteProgramma(cartella_);
-        a.ambiente.push_back("PS1=$ ");
+        a.ambiente.push_back("PS1=" + prompt);
         a.soloAmbiente = true;
         a.righe = altezzaSchermo;
         a.colonne = larghezzaSchermo;
         shell_.emplace(a);
-        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, "$ "); }, 5000));
+        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, prompt); }, 5000));
         std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec \"$0\"' '" +
                            comandoProgramma().back() + "'" + (ingresso.empty() ? "" : " < ingresso") + "\r";
         scrivi(riga);
@@ -93,20 +98,36 @@ public:
         return aspetta(ms, [&] { return sonda::statoProcesso(pid_, 0).value_or("") == "T"; });
     }
 
-    // fg at bash's prompt, once the program is stopped; says where in what
-    // came back the answer to it starts. A key typed just before the stop
-    // that the program had not read yet is bash's now: Ctrl+U erases it
-    // from bash's line first.
-    size_t fg() {
-        leggiFinche(
+    // Waits until bash has told of the stop and shows its prompt, or ms
+    // pass. Until the prompt, bash is not reading yet: what is typed
+    // before it would meet the terminal's own line editing.
+    bool aspettaAvviso(int ms) {
+        return leggiFinche(
             [&](const std::string& t) {
                 const size_t fermo = t.find("Stopped", ultimoFg_);
-                return fermo != std::string::npos && t.find("$ ", fermo) != std::string::npos;
+                return fermo != std::string::npos && t.find(prompt, fermo) != std::string::npos;
             },
-            5000);
+            ms);
+    }
+
+    // fg at bash's prompt; says where in what came back the answer to it
+    // starts. A key typed just before the stop that the program had not
+    // read yet is bash's now: Ctrl+U erases it from bash's line first.
+    size_t fg() {
         ultimoFg_ = arrivato_.size();
         scrivi("\x15" "fg\r");
         return ultimoFg_;
+    }
+
+    // Where the program and bash are, for a failure's message.
+    std::string dove() const {
+        const auto di = [](pid_t pid) {
+            return sonda::statoProcesso(pid, 0).value_or("gone") + " in " +
+                   leggiSeEsiste("/proc/" + std::to_string(pid) + "/wchan").value_or("?");
+        };
+        return "the program " + di(pid_) + ", bash " + di(shell_->pid()) + ", the terminal's group " +
+               std::to_string(tcgetpgrp(shell_->master())) + "; what came back since the last fg:\n" +
+               leggibile(arrivato_.substr(ultimoFg_));
     }
 
 private:
@@ -145,6 +166,7 @@ TEST_P(Fermate, SubitoDopoUnTasto) {
         std::this_thread::sleep_for(std::chrono::microseconds(ritardo(seme)));
         ferma(l, GetParam());
         ASSERT_TRUE(l.aspettaFermo(3000)) << "round " << volta << ": the program did not stop";
+        ASSERT_TRUE(l.aspettaAvviso(5000)) << "round " << volta << ": bash did not tell of the stop; " << l.dove();
         const size_t da = l.fg();
         const bool ridisegnato = l.leggiFinche(
             [&](const std::string& t) {
@@ -192,6 +214,7 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
     })) << "the listing did not fill the terminal";
     ferma(l, GetParam());
     ASSERT_TRUE(l.aspettaFermo(3000));
+    ASSERT_TRUE(l.aspettaAvviso(5000)) << "bash did not tell of the stop; " << l.dove();
     const size_t da = l.fg();
 
     const std::string schermo = comeArriva(menu(quanti) + elenco(voci));
