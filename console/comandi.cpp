@@ -89,7 +89,8 @@ esito leggiCampi(nodo& record, std::string& parola) {
 // so far is freed, and the rest of that line goes too, so that its tail is
 // not taken as the next field. A read that failed (std::ios_base::failure,
 // which a file's buffer throws when the system's read fails) leaves the
-// stream bad.
+// stream bad; the outer catch also takes one that fails while that rest
+// of the line is dropped.
 esito leggiCampiOPerche(nodo& record, std::string& parola) {
     try {
         try {

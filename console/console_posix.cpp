@@ -153,10 +153,11 @@ void manda(const std::string& testo) {
 }
 
 // Gives the user's settings back, and turns off the modes we turned on,
-// when the terminal is ours; safe in a handler. The shell may have taken the terminal back first, when the
-// shell of a script that ran us stopped or died before us: then the
-// settings go back only if that shell left our key mode in force, since
-// one that puts settings of its own (its line editor's) must keep them.
+// when the terminal is ours; safe in a handler. The shell may have taken
+// the terminal back first, when the shell of a script that ran us stopped
+// or died before us: then the settings go back only if that shell left our
+// key mode in force, since one that puts settings of its own (its line
+// editor's) must keep them.
 // With SIGTTOU blocked the change goes through from the background too,
 // instead of stopping us with the terminal left in key mode.
 void restituisciTerminale() {
@@ -445,6 +446,9 @@ void preparaSequenze() {
             sequenza.metaNo = capacita("rmm");
         }
     }
+    // On the way out, the modes we turned on are turned off.
+    sequenza.uscita = sequenza.incollaNo;
+    sequenza.uscitaDalCampo = sequenza.tastierinoNo + sequenza.metaNo + sequenza.incollaNo;
     del_curterm(cur_term);  // readline loads the description anew for itself
 }
 
@@ -810,12 +814,6 @@ void allUscita() {
 
 }  // namespace
 
-// What is sent on the way out: the modes we turned on, turned off.
-void preparaUscita() {
-    sequenza.uscita = sequenza.incollaNo;
-    sequenza.uscitaDalCampo = sequenza.tastierinoNo + sequenza.metaNo + sequenza.incollaNo;
-}
-
 void apriConsole() {
     occupaDescrittoriChiusi();
     std::setlocale(LC_CTYPE, "");  // letters of several bytes; numbers stay "C"
@@ -829,7 +827,6 @@ void apriConsole() {
     // streams use them up to their last flush, after every other end.
     uscitaSulloSchermo = isatty(STDOUT_FILENO) == 1;
     preparaSequenze();
-    preparaUscita();
     registro = new registroSchermo;
     std::cout.rdbuf(registro);
     if (ingressoEIlTerminaleDeiTasti()) {
