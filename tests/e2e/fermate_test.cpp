@@ -37,18 +37,6 @@ const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
 // job's command line, can't hold.
 const std::string prompt = "bash> ";
 
-// A text as it arrives from the terminal: each newline as carriage return
-// and newline.
-std::string comeArriva(const std::string& testo) {
-    std::string arriva;
-    for (char c : testo) {
-        if (c == '\n')
-            arriva += '\r';
-        arriva += c;
-    }
-    return arriva;
-}
-
 // bash, interactive, on a pseudo-terminal of its own, with the program as
 // its job: keys are written to the terminal, all that comes back is kept.
 class lavoro {
@@ -68,7 +56,7 @@ public:
         std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec \"$0\"' '" +
                            comandoProgramma().back() + "'" + (ingresso.empty() ? "" : " < ingresso") + "\r";
         scrivi(riga);
-        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, comeArriva(menu(0))); }, 5000));
+        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))); }, 5000));
         pid_ = std::atoi(leggiFile(cartella_.file("pid")).c_str());
     }
 
@@ -160,7 +148,7 @@ TEST_P(Fermate, SubitoDopoUnTasto) {
     lavoro l;
     std::mt19937 seme(20261216);
     std::uniform_int_distribution<int> ritardo(0, 1500);
-    const std::string menuIntero = comeArriva(menu(0));
+    const std::string menuIntero = sulTerminale(menu(0));
     for (int volta = 0; volta < 300; ++volta) {
         l.scrivi("4");
         std::this_thread::sleep_for(std::chrono::microseconds(ritardo(seme)));
@@ -199,10 +187,10 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
         voci.insert(voci.begin(), v);
     }
     lavoro l(ingresso);
-    const std::string finale = comeArriva(menu(quanti));
+    const std::string finale = sulTerminale(menu(quanti));
     for (int i = 0; i < quanti; i += 100) {
         l.scrivi(std::string(100, '1'));
-        ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, comeArriva(menu(i + 100))); },
+        ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, sulTerminale(menu(i + 100))); },
                                   10000));
     }
 
@@ -217,7 +205,7 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
     ASSERT_TRUE(l.aspettaAvviso(5000)) << "bash did not tell of the stop; " << l.dove();
     const size_t da = l.fg();
 
-    const std::string schermo = comeArriva(menu(quanti) + elenco(voci));
+    const std::string schermo = sulTerminale(menu(quanti) + elenco(voci));
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, pulisci + schermo); }, 10000))
         << "after fg the listing is not drawn again whole";
     const std::string dopo = l.arrivato().substr(da);

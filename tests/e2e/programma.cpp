@@ -47,6 +47,24 @@ std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella) {
     return ambiente;
 }
 
+avvio avvioProgramma(const cartellaTemporanea& cartella) {
+    avvio a;
+    a.comando = comandoProgramma();
+    a.ambiente = ambienteProgramma(cartella);
+    a.soloAmbiente = true;
+    return a;
+}
+
+std::string sulTerminale(const std::string& testo) {
+    std::string schermo;
+    for (char c : testo) {
+        if (c == '\n')
+            schermo += '\r';
+        schermo += c;
+    }
+    return schermo;
+}
+
 void controllaRapporti(const cartellaTemporanea& cartella) {
     for (const auto& rapporto : cartella.rapportiSanitizer())
         ADD_FAILURE() << "sanitizer report " << rapporto;

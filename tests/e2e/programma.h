@@ -21,6 +21,14 @@ std::vector<std::string> comandoProgramma();
 // into the folder.
 std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella);
 
+// The program started as the tests start it: its command, and that
+// environment with nothing else of ours.
+avvio avvioProgramma(const cartellaTemporanea& cartella);
+
+// A text as a terminal shows it: each newline as carriage return and
+// newline.
+std::string sulTerminale(const std::string& testo);
+
 // Fails the test for each sanitizer report the program left in the folder.
 void controllaRapporti(const cartellaTemporanea& cartella);
 

@@ -1,11 +1,6 @@
 // The command line, as a user meets it: each answer on its own stream
 // with its status, from a program that needs no terminal for it, and at a
 // terminal nothing but that answer: no clear, no menu.
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,45 +42,18 @@ std::vector<caso> casi() {
 
 // The program with the arguments, as the tests run it.
 avvio avvioCon(const caso& c, const cartellaTemporanea& cartella) {
-    avvio a;
-    a.comando = comandoProgramma();
+    avvio a = avvioProgramma(cartella);
     a.comando.insert(a.comando.end(), c.argomenti.begin(), c.argomenti.end());
-    a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
     return a;
 }
 
 // Everything the program writes on its terminal until it ends, and its
-// status; -1 when it is still running after the wait.
-int leggiFinoAllaFine(processo& programma, std::string& scritto, std::chrono::milliseconds attesa) {
-    const auto scadenza = std::chrono::steady_clock::now() + attesa;
+// status; -1 when it is still running after ms.
+int leggiFinoAllaFine(processo& programma, std::string& scritto, int ms) {
     int stato = -1;
-    bool finito = false;
-    for (;;) {
-        char blocco[4096];
-        const ssize_t letti = read(programma.master(), blocco, sizeof blocco);
-        if (letti > 0) {
-            scritto.append(blocco, static_cast<size_t>(letti));
-            continue;
-        }
-        if (letti < 0 && errno == EINTR)
-            continue;
-        if (finito)
-            return stato;  // what it wrote before it ended has been read
-        finito = programma.finito(stato);
-        if (!finito && std::chrono::steady_clock::now() > scadenza)
-            return -1;
-        pollfd attesaDati = {programma.master(), POLLIN, 0};
-        poll(&attesaDati, 1, finito ? 0 : 20);
-    }
-}
-
-// A terminal turns each newline into a carriage return and a newline.
-std::string sulTerminale(const std::string& testo) {
-    std::string schermo;
-    for (char c : testo)
-        schermo += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return schermo;
+    const bool finito = leggiFinche(programma.master(), scritto, [&] { return programma.finito(stato); }, ms);
+    leggiOra(programma.master(), scritto);  // what it wrote before it ended
+    return finito ? stato : -1;
 }
 
 class RigaDiComando : public ::testing::TestWithParam<caso> {};
@@ -113,7 +81,7 @@ TEST_P(RigaDiComando, AlTerminale) {
     cartellaTemporanea cartella("e2e");
     processo programma(avvioCon(c, cartella));
     std::string schermo;
-    EXPECT_EQ(leggiFinoAllaFine(programma, schermo, tempo(5000)), c.stato);
+    EXPECT_EQ(leggiFinoAllaFine(programma, schermo, 5000), c.stato);
     EXPECT_EQ(schermo, sulTerminale(c.uscita + c.errori));
     controllaRapporti(cartella);
 }

@@ -49,10 +49,7 @@ TEST(Tenuta, UscitaSuUnTuboCheSiFerma) {
         campi += "Nome" + std::to_string(i) + " Cognome" + std::to_string(i) + " " + std::to_string(i) + "\n";
     scriviFile(cartella.file("campi"), campi);
 
-    avvio a;
-    a.comando = comandoProgramma();
-    a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
+    avvio a = avvioProgramma(cartella);
     a.ingresso = flusso::diFile(cartella.file("campi"));
     a.uscita = flusso::diTubo();
     a.tuboNonBloccante = true;
@@ -108,10 +105,7 @@ TEST(Tenuta, DiecimilaAggiunteBattute) {
     if (sottoValgrind() || conSanitizer())
         GTEST_SKIP() << "memory is measured on a plain build";
     cartellaTemporanea cartella("tenuta");
-    avvio a;
-    a.comando = comandoProgramma();
-    a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
+    avvio a = avvioProgramma(cartella);
     a.righe = altezzaSchermo;
     a.colonne = larghezzaSchermo;
     processo programma(a);

@@ -48,10 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Uscita, Sessione, testing::ValuesIn(sessioni()), nomeDi
 TEST(SenzaTerminale, LoDiceEdEsceConDue) {
     cartellaTemporanea cartella("e2e");
     scriviFile(cartella.file("ingresso"), "1\nMario Rossi 3\ne\n");
-    avvio a;
-    a.comando = comandoProgramma();
-    a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
+    avvio a = avvioProgramma(cartella);
     a.ingresso = flusso::diFile(cartella.file("ingresso"));
     a.uscita = flusso::diTubo();
     a.errori = flusso::diFile(cartella.file("errori"));
