@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testi.h"
+
 namespace e2e {
 
 // A cell of the pane: x is the column, y the line, both from 0.
@@ -19,12 +21,14 @@ struct schermata {
     posizione cursore;
 };
 
-// The text prima, then the text dopo, written from the pane's top left
-// corner, with the cursor just after prima (a line editor moved it back
-// there). Each tab goes on to the next multiple of 8 columns (the last
-// column at most), a line longer than the pane goes on on the next one,
-// and a character of several bytes takes one column. Of a text longer than
-// the pane, the last lines, as the pane keeps them when it scrolls.
-schermata sulPannello(const std::string& prima, const std::string& dopo = "");
+// The text prima, then the text dopo, written from the top left corner
+// of a pane of the tests' height and of that width, with the cursor just
+// after prima (a line editor moved it back there). Each tab goes on to the
+// next multiple of 8 columns (the last column at most), a line longer than
+// the pane goes on on the next one, and a character of several bytes
+// takes one column. Of a text longer than the pane, the last lines, as the
+// pane keeps them when it scrolls.
+schermata sulPannello(const std::string& prima, const std::string& dopo = "",
+                      int larghezza = testi::larghezzaSchermo);
 
 }  // namespace e2e

@@ -10,14 +10,18 @@ namespace {
 // The lines that the test types: fixed text, all data comes from the
 // shell's positional parameters.
 const char* const prepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
-const char* const lanciaLavoro = R"(sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@")";
+const char* const preparaAncora = R"(stty -g > "$D/stty-prima")";
+const char* const lanciaLavoro =
+    R"(sh -c 'echo $$ > "$0/pid"; if [ -e "$0/ingresso" ]; then exec < "$0/ingresso"; fi; exec "$@"' "$D" "$@")";
 const char* const lanciaScript = R"(D=$1; shift; sh -c "$REGISTRO" sh "$D" no "" "$@")";
 const char* const registraFine =
     R"(echo $? > "$D/stato.tmp"; stty -g > "$D/stty-dopo"; mv "$D/stato.tmp" "$D/stato")";
 
 }  // namespace
 
-shell::shell(quale interprete) : terminale(soloCartella{}) {
+shell::shell(quale interprete, const std::string& campi) : terminale(soloCartella{}) {
+    if (!campi.empty())
+        scriviFile(cartella().file("ingresso"), campi);
     std::vector<std::string> comando = {"sh", "-i", "-s", "--", cartella().percorso()};
     if (interprete == quale::bash)
         comando = {"bash", "--norc", "--noprofile", "-i", "-s", "--", cartella().percorso()};
@@ -45,8 +49,9 @@ testing::AssertionResult shell::aspettaPrompt() {
 
 void shell::lancia(bool dentroScript) {
     if (!dentroScript) {
-        digita(prepara);
+        digita(preparata_ ? preparaAncora : prepara);
         premi("Enter");
+        preparata_ = true;
     }
     digita(dentroScript ? lanciaScript : lanciaLavoro);
     premi("Enter");

@@ -4,6 +4,8 @@
 // test types only fixed command lines.
 #pragma once
 
+#include <string>
+
 #include "terminale.h"
 
 namespace e2e {
@@ -13,7 +15,8 @@ public:
     // The interactive shell: sh, or bash, whose line editor puts settings
     // of its own on the terminal at each prompt.
     enum class quale { sh, bash };
-    explicit shell(quale interprete = quale::sh);
+    // With campi, the program's standard input is a file that holds them.
+    explicit shell(quale interprete = quale::sh, const std::string& campi = "");
 
     // Waits until the last line with text on the screen ends with the
     // shell's prompt (the program's last line has no line end).
@@ -21,12 +24,16 @@ public:
 
     // Saves the terminal settings, then runs the program as a job of its
     // own (or, dentroScript, inside the recording shell that a plain
-    // terminale uses, as a script would).
+    // terminale uses, as a script would). Again and again, while the jobs
+    // before are stopped, if need be; its process id stays the first one's.
     void lancia(bool dentroScript = false);
 
     // After the program has ended: records its exit status and the
     // terminal settings, as the recording shell does.
     void registra();
+
+private:
+    bool preparata_ = false;  // the shell took the folder from its parameters
 };
 
 }  // namespace e2e

@@ -48,15 +48,19 @@ bool vivo(pid_t pid) {
     return stato && *stato != "Z" && *stato != "X";
 }
 
-long sonni(pid_t pid) {
+long numeroDiStato(pid_t pid, const std::string& voce) {
     if (pid <= 0)
         return -1;
     const auto testo = leggiProc(pid, "status");
-    const std::string chiave = "\nvoluntary_ctxt_switches:";
+    const std::string chiave = "\n" + voce + ":";
     const size_t dove = testo ? testo->find(chiave) : std::string::npos;
     if (dove == std::string::npos)
         return -1;
     return std::atol(testo->c_str() + dove + chiave.size());
+}
+
+long sonni(pid_t pid) {
+    return numeroDiStato(pid, "voluntary_ctxt_switches");
 }
 
 long tempoProcessore(pid_t pid) {

@@ -19,6 +19,10 @@ std::optional<std::string> statoProcesso(pid_t pid, int campo);
 // True while the process exists and is not a zombie.
 bool vivo(pid_t pid);
 
+// A number of the process's /proc/PID/status, by the name before its
+// colon ("VmStk", "VmRSS": in kB); -1 when the process or the line is gone.
+long numeroDiStato(pid_t pid, const std::string& voce);
+
 // How many times the process has gone to sleep of its own accord (in a
 // read, a poll, a stop): it grows each time a key wakes it.
 long sonni(pid_t pid);

@@ -31,9 +31,7 @@ size_t occorrenze(const std::string& testo, const std::string& parte) {
 
 // The resident memory of a process, in kB, from /proc.
 long residente(pid_t pid) {
-    const std::string stato = leggiSeEsiste("/proc/" + std::to_string(pid) + "/status").value_or("");
-    const size_t dove = stato.find("VmRSS:");
-    return dove == std::string::npos ? -1 : std::atol(stato.c_str() + dove + 6);
+    return sonda::numeroDiStato(pid, "VmRSS");
 }
 
 // Standard output a pipe that does not block and whose reader stalls in

@@ -121,14 +121,15 @@ terminale::~terminale() {
 // The options come first, in the same call, so that they hold before the
 // pane's command can end: no status line, a long scrollback, and a pane
 // that stays, with its last screen, when its command ends.
-void terminale::avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente) {
+void terminale::avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente,
+                      int colonne) {
     socket_ = cartella_.file("tmux.sock");
     std::vector<std::string> argomenti = {
         "set-option", "-g", "status", "off", ";",
         "set-option", "-g", "history-limit", "20000", ";",
         "set-option", "-wg", "remain-on-exit", "on", ";",
         "set-option", "-wg", "remain-on-exit-format", "", ";",
-        "new-session", "-d", "-s", pannello, "-x", std::to_string(testi::larghezzaSchermo),
+        "new-session", "-d", "-s", pannello, "-x", std::to_string(colonne),
         "-y", std::to_string(testi::altezzaSchermo), "-c", cartella_.percorso()};
     for (const auto& voce : ambiente)
         argomenti.insert(argomenti.end(), {"-e", voce});
@@ -172,6 +173,15 @@ void terminale::digita(const std::string& testo) {
 
 void terminale::premi(const std::string& tasto) {
     invia({"send-keys", "-t", pannello, tasto}, true);
+}
+
+// A buffer pasted without -p has no marks around it, and a paste of no
+// marks is keys typed.
+void terminale::digitaInBlocco(const std::string& testo) {
+    scriviFile(cartella_.file("tasti"), testo);
+    invia({"load-buffer", "-b", "tasti", cartella_.file("tasti"), ";", "paste-buffer", "-d", "-b", "tasti", "-t",
+           pannello},
+          false);
 }
 
 // tmux runs its commands in turn, and a run-shell holds the next one back
@@ -229,23 +239,29 @@ std::vector<std::string> terminale::storia() {
 // A match counts only when the program has taken all that was typed and
 // waits (so the key just sent cannot still change the screen), and the
 // screen still matches on a second look.
-testing::AssertionResult terminale::aspettaSchermo(const std::string& prima, const std::string& dopo) {
-    const schermata attesa = sulPannello(prima, dopo);
-    const auto righeUguali = [&](std::vector<std::string> viste) {
-        viste.resize(std::max(viste.size(), attesa.righe.size()));
-        return std::equal(attesa.righe.begin(), attesa.righe.end(), viste.begin(), stessaRiga) &&
-               std::all_of(viste.begin() + static_cast<long>(attesa.righe.size()), viste.end(),
-                           [](const std::string& riga) { return stessaRiga("", riga); });
-    };
+testing::AssertionResult terminale::aspettaSchermo(const std::string& prima, const std::string& dopo, int ms) {
+    const schermata attesa = sulPannello(prima, dopo, larghezza_);
     schermata vista;
     const auto uguali = [&] {
         vista = istantanea();
-        return righeUguali(vista.righe) && vista.cursore == attesa.cursore;
+        return static_cast<bool>(stessoSchermo(attesa, vista));
     };
-    if (aspetta(5000, [&] { return uguali() && pronto() && uguali(); }))
+    if (aspetta(ms, [&] { return uguali() && pronto() && uguali(); }))
+        return testing::AssertionSuccess();
+    return stessoSchermo(attesa, vista);
+}
+
+testing::AssertionResult stessoSchermo(const schermata& attesa, const schermata& vista) {
+    std::vector<std::string> viste = vista.righe;
+    viste.resize(std::max(viste.size(), attesa.righe.size()));
+    const bool righeUguali =
+        std::equal(attesa.righe.begin(), attesa.righe.end(), viste.begin(), stessaRiga) &&
+        std::all_of(viste.begin() + static_cast<long>(attesa.righe.size()), viste.end(),
+                    [](const std::string& riga) { return stessaRiga("", riga); });
+    if (righeUguali && vista.cursore == attesa.cursore)
         return testing::AssertionSuccess();
     auto errore = testing::AssertionFailure();
-    if (!righeUguali(vista.righe))
+    if (!righeUguali)
         errore << "the screen did not show (with nothing below):\n"
                << mostra(attesa.righe) << "it shows:\n" << mostra(vista.righe);
     if (!(vista.cursore == attesa.cursore))
@@ -335,11 +351,33 @@ void terminale::incolla(const std::string& testo) {
           false);
 }
 
+// A pane whose command sends the bytes to its terminal as they are (no
+// newline made a carriage return and newline), then a title: tmux reads a
+// pane's output in order, so once the title is there, all is on the
+// screen. The command then sleeps until the server goes: tmux may drop
+// what a command that has ended wrote last. What comes before the last
+// clear (home, erase the screen) can't show: only the rest is sent.
+schermata terminale::mostrato(const std::string& byte, int colonne) {
+    const std::string pulisci = "\x1b[H\x1b[2J";
+    const size_t ultima = byte.rfind(pulisci);
+    terminale vetrina{soloCartella{}};
+    scriviFile(vetrina.cartella_.file("byte"), byte.substr(ultima == std::string::npos ? 0 : ultima));
+    vetrina.avvia({"sh", "-c", R"(stty -opost; cat "$0"; printf '\033]2;%s\033\\' fatto; exec sleep 600)",
+                   vetrina.cartella_.file("byte")},
+                  {}, colonne);
+    const bool visto = aspetta(10000, [&] {
+        return vetrina.tmux({"display-message", "-p", "-t", pannello, "#{pane_title}"}) == "fatto\n";
+    });
+    EXPECT_TRUE(visto) << "tmux did not show the bytes in time";
+    return vetrina.istantanea();
+}
+
 bool terminale::tastierinoInTrasmissione() {
     return tmux({"display-message", "-p", "-t", pannello, "#{keypad_cursor_flag}"}) == "1\n";
 }
 
 void terminale::ridimensiona(int colonne) {
+    larghezza_ = colonne;
     tmux({"resize-window", "-t", pannello, "-x", std::to_string(colonne), "-y",
           std::to_string(testi::altezzaSchermo)});
 }

@@ -16,6 +16,7 @@
 
 #include "processo.h"
 #include "schermata.h"
+#include "testi.h"
 
 namespace e2e {
 
@@ -63,16 +64,22 @@ public:
     // premi does, before the first key and after the last.
     void premiDistanti(const std::vector<std::string>& tasti, std::chrono::milliseconds pausa);
 
+    // Types a text too long for one tmux command, as keys typed ahead one
+    // after another (through a tmux buffer, with no marks of a paste). It
+    // waits as premi does.
+    void digitaInBlocco(const std::string& testo);
+
     // The screen, one string per line, tabs as blanks, and the cursor.
     schermata istantanea();
     // The scrollback, then the screen.
     std::vector<std::string> storia();
 
     // Waits until the screen shows the text prima, then dopo, written from
-    // its top (the last lines of them, when they are longer), nothing
-    // below, and the cursor just after prima. On a timeout the result shows
-    // both screens.
-    testing::AssertionResult aspettaSchermo(const std::string& prima, const std::string& dopo = "");
+    // its top at the window's width (the last lines of them, when they are
+    // longer), nothing below, and the cursor just after prima; ms is how
+    // long, at most. On a timeout the result shows both screens.
+    testing::AssertionResult aspettaSchermo(const std::string& prima, const std::string& dopo = "",
+                                            int ms = 5000);
 
     // The program ended with status atteso and left the terminal settings
     // exactly as they were before it started.
@@ -114,6 +121,12 @@ public:
     // terminal's keypad transmit mode, smkx).
     bool tastierinoInTrasmissione();
 
+    // What a terminal of the tests' height and of that width shows once
+    // these bytes, which a program wrote to its terminal, have reached it
+    // from a blank screen: for the tests that read a pseudo-terminal of
+    // their own, whose bytes a pane of tmux renders afterwards.
+    static schermata mostrato(const std::string& byte, int colonne = testi::larghezzaSchermo);
+
 protected:
     // The recording shell: sh -c with it runs the program with words
     // folder, "si" or "no" for ignoring hang-ups, a preamble, then the
@@ -123,9 +136,11 @@ protected:
     // Only the folder, for a pane that runs something else (see shell.h).
     struct soloCartella {};
     explicit terminale(soloCartella);
-    // Starts the private server with its only session, whose pane runs
-    // comando with the variables ambiente (NAME=value) added.
-    void avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente);
+    // Starts the private server with its only session, whose pane (of the
+    // tests' height and of that width) runs comando with the variables
+    // ambiente (NAME=value) added.
+    void avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente,
+               int colonne = testi::larghezzaSchermo);
     const cartellaTemporanea& cartella() const { return cartella_; }
 
 private:
@@ -141,10 +156,16 @@ private:
     void invia(const std::vector<std::string>& comando, bool tastoConNome);
 
     cartellaTemporanea cartella_{"e2e"};
+    int larghezza_ = testi::larghezzaSchermo;
     std::string socket_;
     std::string tty_;
     pid_t pid_ = -1;
     descrittore tubo_;
 };
+
+// The screen shows what was expected: the same lines (each at most with
+// blanks after it, and only blank lines below them) and the cursor at the
+// same place; if not, the result shows both screens.
+testing::AssertionResult stessoSchermo(const schermata& attesa, const schermata& vista);
 
 }  // namespace e2e
