@@ -83,6 +83,19 @@ std::vector<std::string> righe(const std::string& testo) {
     return linee;
 }
 
+std::string ultimaSchermata(const std::string& testo) {
+    // The newline before the last altezzaSchermo lines, if there is one.
+    size_t aCapo = testo.size();
+    for (int linee = 0; linee < altezzaSchermo; ++linee) {
+        if (aCapo == 0)
+            return testo;
+        aCapo = testo.rfind('\n', aCapo - 1);
+        if (aCapo == std::string::npos)
+            return testo;
+    }
+    return testo.substr(aCapo + 1);
+}
+
 const std::string etichettaDato = "\n\n\tdato n. ";
 const std::string etichettaNome = "\n\tnome : ";
 const std::string etichettaCognome = "\n\tcognome : ";

@@ -65,6 +65,11 @@ std::string erroreDiUso(const std::string& errore, const std::string& nominatoMo
 // a line: it is split at each newline.
 std::vector<std::string> righe(const std::string& testo);
 
+// What a screen of the tests' size shows once the whole text is written
+// to it after a clear, when none of its lines is as wide as the screen:
+// its last altezzaSchermo lines, the cursor's among them.
+std::string ultimaSchermata(const std::string& testo);
+
 // What the listing writes before a record's position, first name, surname
 // and salary, for those who write a listing a piece at a time.
 extern const std::string etichettaDato;
