@@ -73,6 +73,29 @@ controlla_versione() {
         fallito "$1 --version said: $detto"$'\n'"and on standard error: $errori"
 }
 
+# The compile commands of a build (compile_commands.json), one a line: the
+# source file, and -Werror after it when warnings stop its build.
+comandi_di_compilazione() {
+    awk -F'"' '$2 == "command" { werror = ($0 ~ / -Werror[ "]/) }
+               $2 == "file" { print $4 (werror ? " -Werror" : "") }' "$1/compile_commands.json"
+}
+
+# Checks what warnings do in the build given: "avvisi", they are shown and
+# the build goes on, in every file; "errori", they stop the build, in
+# every file. A user's or a packager's build must not fail on a warning
+# that a newer compiler finds; the tests' and CI's must.
+controlla_avvisi() {
+    local comandi diversi
+    comandi=$(comandi_di_compilazione "$1")
+    grep -q '/console/main\.cpp' <<<"$comandi" || fallito "$1: no compile command for console/main.cpp"
+    if [ "$2" = avvisi ]; then
+        diversi=$(grep -- ' -Werror$' <<<"$comandi") || return 0
+        fallito "$1 treats warnings as errors:"$'\n'"$diversi"
+    fi
+    diversi=$(grep -v -- ' -Werror$' <<<"$comandi") || return 0
+    fallito "$1 lets warnings pass in:"$'\n'"$diversi"
+}
+
 # Checks that the program is hardened as Debian's programs are. lintian
 # sees to a position-independent program, read-only relocations and
 # immediate binding; the stack protector is seen here, by the check it
@@ -85,6 +108,13 @@ lavoro=$(mktemp -d "${TMPDIR:-/tmp}/vembro-pacchetto.XXXXXX")
 trap 'rm -rf "$lavoro"' EXIT
 
 cmake --workflow --preset app
+# Warnings as errors in the test build only: not in the program's build,
+# nor in a build with no preset at all.
+controlla_avvisi build errori
+controlla_avvisi "$build" avvisi
+cmake -S . -B "$lavoro/senza-preset" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+controlla_avvisi "$lavoro/senza-preset" avvisi
+echo "warnings as errors in build/ alone, not in $build/ nor in a build with no preset"
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
 controlla_pagina "$build/vembro.1"
