@@ -54,6 +54,10 @@ extern const std::string nessunElemento;
 // On standard error, when there is no terminal to read keys from.
 extern const std::string nessunTerminale;
 
+// On standard error, when a write to standard output failed for good:
+// the system's words for why (strerror's).
+std::string erroreDiScrittura(const std::string& causa);
+
 // The answers to the command line: the help and the version (with the
 // project's version number) on standard output; a usage error, what is
 // wrong and what it names as shown, on standard error.
