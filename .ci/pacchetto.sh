@@ -73,6 +73,45 @@ controlla_versione() {
         fallito "$1 --version said: $detto"$'\n'"and on standard error: $errori"
 }
 
+# The compile commands of a build (compile_commands.json), one a line: the
+# source file, and -Werror after it when warnings stop its build.
+comandi_di_compilazione() {
+    awk -F'"' '$2 == "command" { werror = ($0 ~ / -Werror[ "]/) }
+               $2 == "file" { print $4 (werror ? " -Werror" : "") }' "$1/compile_commands.json"
+}
+
+# Checks what warnings do in the build given: "avvisi", they are shown and
+# the build goes on, in every file; "errori", they stop the build, in
+# every file. A user's or a packager's build must not fail on a warning
+# that a newer compiler finds; the tests' and CI's must.
+controlla_avvisi() {
+    local comandi diversi
+    comandi=$(comandi_di_compilazione "$1")
+    grep -q '/console/main\.cpp' <<<"$comandi" || fallito "$1: no compile command for console/main.cpp"
+    if [ "$2" = avvisi ]; then
+        diversi=$(grep -- ' -Werror$' <<<"$comandi") || return 0
+        fallito "$1 treats warnings as errors:"$'\n'"$diversi"
+    fi
+    diversi=$(grep -v -- ' -Werror$' <<<"$comandi") || return 0
+    fallito "$1 lets warnings pass in:"$'\n'"$diversi"
+}
+
+# Checks that the installed package's documents are those a user of the
+# program needs, the changelog and the copyright file beside the manual
+# page, and that none of its files says how to build or test vembro.
+controlla_documenti() {
+    local documenti istruzioni file
+    documenti=$(dpkg -L vembro | grep '^/usr/share/doc/vembro/' | sort)
+    [ "$documenti" = $'/usr/share/doc/vembro/changelog.gz\n/usr/share/doc/vembro/copyright' ] ||
+        fallito "dpkg -L vembro lists the documents:"$'\n'"$documenti"
+    while read -r file; do
+        [ -f "$file" ] && [ "$file" != /usr/bin/vembro ] || continue
+        if istruzioni=$(zcat -f "$file" | grep -n -E 'cmake --(build|workflow|preset)|ctest|apt-get|\.ci/|tests/'); then
+            fallito "$file says how to build or test:"$'\n'"$istruzioni"
+        fi
+    done < <(dpkg -L vembro)
+}
+
 # Checks that the program is hardened as Debian's programs are. lintian
 # sees to a position-independent program, read-only relocations and
 # immediate binding; the stack protector is seen here, by the check it
@@ -85,6 +124,13 @@ lavoro=$(mktemp -d "${TMPDIR:-/tmp}/vembro-pacchetto.XXXXXX")
 trap 'rm -rf "$lavoro"' EXIT
 
 cmake --workflow --preset app
+# Warnings as errors in the test build only: not in the program's build,
+# nor in a build with no preset at all.
+controlla_avvisi build errori
+controlla_avvisi "$build" avvisi
+cmake -S . -B "$lavoro/senza-preset" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+controlla_avvisi "$lavoro/senza-preset" avvisi
+echo "warnings as errors in build/ alone, not in $build/ nor in a build with no preset"
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$versione" ] || fallito "no project version in $build/CMakeCache.txt"
 controlla_pagina "$build/vembro.1"
@@ -97,10 +143,12 @@ registrata=$(dpkg-parsechangelog -l changelog -S Version)
 prefisso=$lavoro/prefisso
 cmake --install "$build" --prefix "$prefisso"
 installati=$(cd "$prefisso" && find . ! -type d | sed 's|^\./||' | sort)
-attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/README.md\nshare/man/man1/vembro.1'
+attesi=$'bin/vembro\nshare/doc/vembro/LICENSE\nshare/doc/vembro/changelog\nshare/man/man1/vembro.1'
 [ "$installati" = "$attesi" ] || fallito "installed files:"$'\n'"$installati"$'\n'"wanted:"$'\n'"$attesi"
 [ -x "$prefisso/bin/vembro" ] || fallito "bin/vembro is not executable"
-cmp -s LICENSE "$prefisso/share/doc/vembro/LICENSE" || fallito "the installed LICENSE differs"
+for documento in LICENSE changelog; do
+    cmp -s "$documento" "$prefisso/share/doc/vembro/$documento" || fallito "the installed $documento differs"
+done
 controlla_pagina "$prefisso/share/man/man1/vembro.1"
 controlla_senza_terminale "$prefisso/bin/vembro"
 controlla_versione "$prefisso/bin/vembro"
@@ -123,7 +171,7 @@ if readelf -d "$build/vembro" | grep -q 'NEEDED.*libreadline\.so'; then
     grep -q 'libreadline8' <<<"$dipendenze" || fallito "Depends lacks libreadline8: $dipendenze"
 fi
 contenuto=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-nelPacchetto=$'./usr/bin/vembro\n./usr/share/doc/vembro/README.md\n./usr/share/doc/vembro/changelog.gz'
+nelPacchetto=$'./usr/bin/vembro\n./usr/share/doc/vembro/changelog.gz'
 nelPacchetto+=$'\n./usr/share/doc/vembro/copyright\n./usr/share/lintian/overrides/vembro\n./usr/share/man/man1/vembro.1.gz'
 [ "$contenuto" = "$nelPacchetto" ] || fallito "package contents:"$'\n'"$contenuto"$'\n'"wanted:"$'\n'"$nelPacchetto"
 echo "package $deb: Depends: $dipendenze"
@@ -143,6 +191,7 @@ dpkg --path-include='/usr/share/man/man1/vembro.1*' --path-include='/usr/share/d
 [ "$(command -v vembro)" = /usr/bin/vembro ] || fallito "vembro on PATH: $(command -v vembro || echo none)"
 [ "$(man -w vembro)" = /usr/share/man/man1/vembro.1.gz ] || fallito "man -w vembro: $(man -w vembro 2>&1)"
 controlla_pagina /usr/share/man/man1/vembro.1.gz
+controlla_documenti
 controlla_senza_terminale vembro
 controlla_versione vembro
 

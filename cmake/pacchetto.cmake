@@ -1,15 +1,17 @@
 # Installing and shipping vembro.
 #
-#   cmake --install <build> --prefix ~/.local    bin/vembro, the manual page
-#                                                and the documents
+#   cmake --install <build> --prefix ~/.local    bin/vembro, the manual page,
+#                                                the license and the changelog
 #   cpack -G DEB     (in a Release build)        vembro_<version>_<arch>.deb
 #   cpack -G ZIP     (in the Windows build)      vembro-<version>-win64.zip
 #
 # The version is the project's, for the packages and the manual page alike.
-# The Debian package is made from the same install, then brought to
-# Debian's rules by pacchetto_deb.cmake (the copyright file, the changelog,
-# the manual page compressed, the program stripped bare), so that lintian
-# finds nothing to report.
+# An install holds what a user of the installed program needs: the manual
+# page is its documentation, and nothing about building or testing goes
+# with it. The Debian package is made from the same install, then brought
+# to Debian's rules by pacchetto_deb.cmake (the copyright file, the
+# changelog and the manual page compressed, the program stripped bare), so
+# that lintian finds nothing to report.
 include(GNUInstallDirs)
 
 set(VEMBRO_MAINTAINER "vembro maintainers <maintainers@users.noreply.c-seed-f704238c.example>"
@@ -37,7 +39,8 @@ endfunction()
 
 if(WIN32)
   # The zip: the program, the README and the license side by side; the
-  # program needs no DLL beyond Windows' own.
+  # program needs no DLL beyond Windows' own. Windows has no reader of
+  # manual pages, so the README is the zip's documentation.
   install(TARGETS vembro RUNTIME DESTINATION .)
   install(FILES README.md DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -46,7 +49,7 @@ else()
   paginaManuale(${PROJECT_SOURCE_DIR}/man/vembro.1 ${PROJECT_BINARY_DIR}/vembro.1)
   install(TARGETS vembro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/vembro.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB)
   # What pacchetto_deb.cmake needs to know, passed on by CPack.
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/pacchetto_deb.cmake)

@@ -4,9 +4,9 @@
 #   - The copyright file, in Debian's machine-readable format, takes the
 #     place of the license's text, which Debian keeps once for every
 #     package in /usr/share/common-licenses.
-#   - The changelog joins the documents; it and the manual page are
-#     compressed with gzip -9n: no name and no time in them, so that the
-#     same sources always give the same bytes.
+#   - The changelog and the manual page are compressed with gzip -9n: no
+#     name and no time in them, so that the same sources always give the
+#     same bytes.
 #   - The program loses the sections that strip leaves, .comment and
 #     .note, as Debian's own tools strip programs.
 #   - lintian's overrides: the one tag that it reports wrongly, with why.
@@ -19,7 +19,6 @@ set(documenti ${radice}/${CPACK_VEMBRO_DOCDIR})
 
 file(REMOVE ${documenti}/LICENSE)
 file(COPY_FILE ${CPACK_VEMBRO_SORGENTI}/cmake/copyright ${documenti}/copyright)
-file(COPY_FILE ${CPACK_VEMBRO_SORGENTI}/changelog ${documenti}/changelog)
 execute_process(
   COMMAND gzip -9n ${documenti}/changelog ${radice}/${CPACK_VEMBRO_MANDIR}/man1/vembro.1
   COMMAND_ERROR_IS_FATAL ANY)

@@ -15,6 +15,11 @@ constexpr int tastoSpeciale = 0x100;
 // wait, and fields typed at the terminal are edited with a line editor.
 void apriConsole();
 
+// Closes the console at the end of a run: what the screen owes goes out
+// and the terminal goes back to the user. Returns the exit status: stato,
+// or 2 when standard output could not be written during the run.
+int chiudiConsole(int stato);
+
 // Empties the screen and puts the cursor at its top-left corner.
 void pulisciSchermo();
 

@@ -89,6 +89,11 @@ void apriConsole() {
     SetConsoleCtrlHandler(suCtrlC, TRUE);
 }
 
+int chiudiConsole(int stato) {
+    std::cout.flush();
+    return stato;
+}
+
 // Blanks over the whole buffer with the current colours, then the cursor
 // to the top-left corner, which also brings the window back to the top.
 void pulisciSchermo() {

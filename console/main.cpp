@@ -43,5 +43,5 @@ int main(int argc, char* argv[]) {
     } while (scelta != 'e');
 
     svuota(testa);
-    return 1;
+    return chiudiConsole(1);
 }

@@ -2,6 +2,8 @@
 // language as every other text of it.
 #include "opzioni.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "campi.h"
@@ -18,7 +20,8 @@ const char* const aiuto =
     "  -V, --version  mostra la versione ed esce\n"
     "\n"
     "Stato di uscita: 1 all'uscita con il tasto e; 2 senza un terminale da cui\n"
-    "leggere i tasti, o con un'opzione o un argomento non previsti.\n"
+    "leggere i tasti, con un'opzione o un argomento non previsti, o dopo un\n"
+    "errore di scrittura.\n"
     "\n"
     "Il manuale completo: man vembro\n";
 
@@ -98,14 +101,18 @@ rigaDiComando leggiRigaDiComando(const std::vector<std::string>& argomenti) {
 }
 
 // An answer on standard output counts only once it is written: a full
-// disk or a closed pipe is said, not taken for success.
+// disk, or a pipe with no reader when SIGPIPE is ignored, is said with the
+// system's reason, not taken for success. With SIGPIPE at its default, a
+// pipe with no reader ends the program in the write, as any filter.
 int rispondi(const rigaDiComando& riga, controlliC1 regola, std::ostream& uscita,
              std::ostream& errori) {
     if (riga.cosa == richiesta::aiuto || riga.cosa == richiesta::versione) {
+        errno = 0;
         uscita << (riga.cosa == richiesta::aiuto ? aiuto : versione) << std::flush;
         if (uscita)
             return 0;
-        errori << "vembro: errore di scrittura della risposta\n";
+        const int codice = errno != 0 ? errno : EIO;  // a stream that failed without a reason
+        errori << "vembro: errore di scrittura: " << std::strerror(codice) << '\n';
         return 2;
     }
     errori << "vembro: " << riga.errore << " '";

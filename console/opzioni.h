@@ -28,8 +28,8 @@ struct rigaDiComando {
 rigaDiComando leggiRigaDiComando(const std::vector<std::string>& argomenti);
 
 // Answers a command line that does not ask for the menu: the help or the
-// version on uscita, status 0, or status 2 and a line on errori when it
-// could not be written; a usage error on errori, naming what is wrong with
-// its control codes escaped by regola, status 2.
+// version on uscita, status 0, or status 2 and a line on errori with the
+// reason (errno's) when it could not be written; a usage error on errori,
+// naming what is wrong with its control codes escaped by regola, status 2.
 int rispondi(const rigaDiComando& riga, controlliC1 regola, std::ostream& uscita,
              std::ostream& errori);

@@ -31,10 +31,12 @@ public:
     // first a key of its own, as after scaduto().
     void restoDiIncolla();
 
-    // True while a key has begun and its end has not come yet: the reader
-    // waits only a short time for the next byte. False inside a paste,
-    // where the reader waits with no limit for the rest.
-    bool aMeta() const { return stato_ != fase::inizio && stato_ != fase::incollato; }
+    // True while a key has begun whose end may never come: an Esc, which
+    // may be a key of its own, or the first bytes of a letter. The reader
+    // waits only a short time for the next byte. Once Esc [ or Esc O has
+    // come, the key is not over until its final byte, and a paste not
+    // until its end marker: the reader waits for them with no limit.
+    bool aMeta() const { return stato_ == fase::esc || stato_ == fase::utf8; }
 
     // True when a whole key is ready.
     bool pronto() const { return quanti_ > 0; }

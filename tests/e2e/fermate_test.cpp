@@ -172,9 +172,9 @@ TEST_P(Fermate, SubitoDopoUnTasto) {
 }
 
 // A listing of 600 records, some 40 KB, written to a reader that does not
-// read: the program waits in its write, and is stopped there. After fg
-// the screen is cleared and the whole listing comes again, menu first;
-// nothing of the listing comes before that clear.
+// read: the program waits in its write, and is stopped there. After fg the
+// write goes on to the listing's end, and then, at the wait for a key, the
+// screen is cleared and its last screenful comes again.
 TEST_P(Fermate, DuranteUnElencoLungo) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
@@ -205,11 +205,12 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
     ASSERT_TRUE(l.aspettaAvviso(5000)) << "bash did not tell of the stop; " << l.dove();
     const size_t da = l.fg();
 
-    const std::string schermo = sulTerminale(menu(quanti) + elenco(voci));
+    const std::string schermo = sulTerminale(ultimaSchermata(menu(quanti) + elenco(voci)));
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, pulisci + schermo); }, 10000))
-        << "after fg the listing is not drawn again whole";
+        << "after fg the last screenful is not drawn again";
     const std::string dopo = l.arrivato().substr(da);
-    EXPECT_LT(dopo.find(pulisci), dopo.find("dato n. ")) << "part of the listing came before the clear";
+    EXPECT_LT(dopo.find(sulTerminale(voceElenco(quanti - 1, voci.back()))), dopo.rfind(pulisci))
+        << "the listing was not written to its end before the screen was drawn again";
     l.scrivi("x");
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, finale); }, 5000));
     l.scrivi("e");

@@ -78,8 +78,9 @@ std::vector<sessione> sessioni() {
               {digita("\x1b[7$2"), schermo(menu(1) + elenco(soloAnna)), premi("x"), premi("e"), esce(1)}})},
         {"primo_menu_ed_uscita_con_e",
          {schermo(menu(0)), premi("e"), esce(1),
-          // The last menu stays: nothing clears it.
-          schermo(menu(0))}},
+          // The last menu stays: nothing clears it. The cursor goes to
+          // the start of the line below, where the shell's prompt begins.
+          schermo(menu(0) + "\n")}},
 
         memcheck({"aggiunta_campo_per_campo_ed_elenco",
                   {premi("1"), schermo(menu(0) + promptNome), riga("Mario"),

@@ -1,6 +1,10 @@
 // The command line, as a user meets it: each answer on its own stream
 // with its status, from a program that needs no terminal for it, and at a
-// terminal nothing but that answer: no clear, no menu.
+// terminal nothing but that answer: no clear, no menu. An answer that
+// can't be written ends as the manual says.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,5 +96,70 @@ std::string nomeCaso(const testing::TestParamInfo<caso>& riga) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, RigaDiComando, testing::ValuesIn(casi()), nomeCaso);
+
+// --- An answer that can't be written ---
+
+// Where the answer goes: a device that is always full (/dev/full), or a
+// pipe whose reader has gone, as in "vembro --help | true" once true has
+// ended, with SIGPIPE at its default action or ignored from the start.
+enum class destinazione { piena, tuboChiuso, tuboChiusoSigpipeIgnorato };
+
+struct perdita {
+    std::string nome;
+    std::string opzione;
+    destinazione verso;
+    int stato;
+    std::string errori;
+};
+
+void PrintTo(const perdita& p, std::ostream* uscita) {
+    *uscita << p.nome;
+}
+
+// What the manual's EXIT STATUS says: a write that fails is said on
+// standard error with status 2; a closed pipe ends the program by SIGPIPE,
+// as any filter, saying nothing, unless SIGPIPE is ignored, when it is a
+// write error like the others.
+std::vector<perdita> perdite() {
+    const std::string pieno = testi::erroreDiScrittura(std::strerror(ENOSPC));
+    const std::string senzaLettore = testi::erroreDiScrittura(std::strerror(EPIPE));
+    return {
+        {"aiuto_su_disco_pieno", "--help", destinazione::piena, 2, pieno},
+        {"versione_su_disco_pieno", "-V", destinazione::piena, 2, pieno},
+        {"aiuto_su_tubo_chiuso", "--help", destinazione::tuboChiuso, 128 + SIGPIPE, ""},
+        {"versione_su_tubo_chiuso", "-V", destinazione::tuboChiuso, 128 + SIGPIPE, ""},
+        {"aiuto_su_tubo_chiuso_sigpipe_ignorato", "-h", destinazione::tuboChiusoSigpipeIgnorato, 2,
+         senzaLettore},
+        {"versione_su_tubo_chiuso_sigpipe_ignorato", "--version", destinazione::tuboChiusoSigpipeIgnorato,
+         2, senzaLettore},
+    };
+}
+
+class RispostaPersa : public ::testing::TestWithParam<perdita> {};
+
+TEST_P(RispostaPersa, StatoEdErroriDelManuale) {
+    const perdita& p = GetParam();
+    cartellaTemporanea cartella("e2e");
+    avvio a = avvioProgramma(cartella);
+    if (p.verso == destinazione::tuboChiusoSigpipeIgnorato) {
+        // The shell ignores SIGPIPE and the program, which it becomes,
+        // starts with it ignored, as a child of such a parent does.
+        a.comando.insert(a.comando.begin(), {"sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"});
+    }
+    a.comando.push_back(p.opzione);
+    a.ingresso = flusso::diFile("/dev/null");
+    a.uscita = p.verso == destinazione::piena ? flusso::diFile("/dev/full") : flusso::diTubo();
+    a.tuboSenzaLettore = p.verso != destinazione::piena;
+    a.errori = flusso::diFile(cartella.file("errori"));
+    EXPECT_EQ(eseguiComando(a, nullptr, tempo(5000)), p.stato);
+    EXPECT_EQ(leggiFile(cartella.file("errori")), p.errori);
+    controllaRapporti(cartella);
+}
+
+std::string nomePerdita(const testing::TestParamInfo<perdita>& riga) {
+    return riga.param.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, RispostaPersa, testing::ValuesIn(perdite()), nomePerdita);
 
 }  // namespace

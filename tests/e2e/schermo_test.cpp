@@ -30,10 +30,12 @@ passo premiDistanti(const std::vector<std::string>& tasti, milliseconds pausa) {
             }};
 }
 
-// The program waits 50 ms for the byte after an Esc. Keys 10 ms apart
-// leave 40 ms for tmux and a busy machine to deliver the second; keys
-// 300 ms apart are two keys even on a slow build.
-const milliseconds dentroLAttesa(10), oltreLAttesa(300);
+// The program waits for the byte after an Esc as readline does: 500 ms
+// (keyseq-timeout), or what the user's inputrc sets. Keys 100 ms apart
+// leave 400 ms for tmux and a busy machine to deliver the second; keys
+// 1.2 s apart are two keys even on a slow build. An inputrc that sets
+// 100 ms makes keys 600 ms apart two keys.
+const milliseconds dentroLAttesa(100), oltreLAttesa(1200), oltreLAttesaBreve(600);
 
 // Esc and 2 within the wait are Alt+2, which chooses nothing: the menu
 // stays. As two keys, the 2 lists the records. A busy machine may now and
@@ -62,6 +64,10 @@ std::vector<sessione> sessioni() {
         {"esc_e_1_oltre_l_attesa_sono_due_tasti",
          {premiDistanti({"Escape", "1"}, oltreLAttesa), schermo(menu(0) + promptNome),
           riga("Anna Neri 1"), schermo(menu(1)), premi("e"), esce(1)}},
+        {"l_attesa_e_quella_dell_inputrc",
+         {premiDistanti({"Escape", "1"}, oltreLAttesaBreve), schermo(menu(0) + promptNome),
+          riga("Anna Neri 1"), schermo(menu(1)), premi("e"), esce(1)},
+         conPreambolo("printf 'set keyseq-timeout 100\\n' > inputrc; export INPUTRC=\"$PWD/inputrc\"")},
     };
 }
 

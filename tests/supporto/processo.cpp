@@ -191,6 +191,8 @@ processo::processo(const avvio& a) {
         fcntl(tubo_.fd(), F_SETFL, fcntl(tubo_.fd(), F_GETFL) | O_NONBLOCK);
         if (a.tuboNonBloccante)
             fcntl(scrittura.fd(), F_SETFL, fcntl(scrittura.fd(), F_GETFL) | O_NONBLOCK);
+        if (a.tuboSenzaLettore)
+            tubo_.chiudi();
     }
 
     azioni file;

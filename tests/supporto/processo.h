@@ -53,6 +53,9 @@ struct avvio {
     // shared with a program that made it so: a write to it may fail with
     // EAGAIN while we do not read.
     bool tuboNonBloccante = false;
+    // Our end of the pipe is closed before the program starts, as when the
+    // program that read it has ended: a write to it meets no reader.
+    bool tuboSenzaLettore = false;
     unsigned short righe = 24, colonne = 80;
 };
 

@@ -45,6 +45,10 @@ const std::string nessunElemento = "\n\n\tNessun elemento presente!!";
 
 const std::string nessunTerminale = "vembro: nessun terminale da cui leggere i tasti\n";
 
+std::string erroreDiScrittura(const std::string& causa) {
+    return "vembro: errore di scrittura: " + causa + "\n";
+}
+
 const std::string aiuto =
     "Uso: vembro [OPZIONE]\n"
     "Tiene in memoria un elenco di dati personali (nome, cognome, stipendio)\n"
@@ -55,7 +59,8 @@ const std::string aiuto =
     "  -V, --version  mostra la versione ed esce\n"
     "\n"
     "Stato di uscita: 1 all'uscita con il tasto e; 2 senza un terminale da cui\n"
-    "leggere i tasti, o con un'opzione o un argomento non previsti.\n"
+    "leggere i tasti, con un'opzione o un argomento non previsti, o dopo un\n"
+    "errore di scrittura.\n"
     "\n"
     "Il manuale completo: man vembro\n";
 
@@ -81,6 +86,19 @@ std::vector<std::string> righe(const std::string& testo) {
             linee.back().push_back(c);
     }
     return linee;
+}
+
+std::string ultimaSchermata(const std::string& testo) {
+    // The newline before the last altezzaSchermo lines, if there is one.
+    size_t aCapo = testo.size();
+    for (int linee = 0; linee < altezzaSchermo; ++linee) {
+        if (aCapo == 0)
+            return testo;
+        aCapo = testo.rfind('\n', aCapo - 1);
+        if (aCapo == std::string::npos)
+            return testo;
+    }
+    return testo.substr(aCapo + 1);
 }
 
 const std::string etichettaDato = "\n\n\tdato n. ";

@@ -54,6 +54,10 @@ extern const std::string nessunElemento;
 // On standard error, when there is no terminal to read keys from.
 extern const std::string nessunTerminale;
 
+// On standard error, when a write to standard output failed for good:
+// the system's words for why (strerror's).
+std::string erroreDiScrittura(const std::string& causa);
+
 // The answers to the command line: the help and the version (with the
 // project's version number) on standard output; a usage error, what is
 // wrong and what it names as shown, on standard error.
@@ -64,6 +68,11 @@ std::string erroreDiUso(const std::string& errore, const std::string& nominatoMo
 // The lines that a text fills on a screen, when it starts at the start of
 // a line: it is split at each newline.
 std::vector<std::string> righe(const std::string& testo);
+
+// What a screen of the tests' size shows once the whole text is written
+// to it after a clear, when none of its lines is as wide as the screen:
+// its last altezzaSchermo lines, the cursor's among them.
+std::string ultimaSchermata(const std::string& testo);
 
 // What the listing writes before a record's position, first name, surname
 // and salary, for those who write a listing a piece at a time.

@@ -1,7 +1,10 @@
 // The command line: how the arguments are read, GNU style, and what the
 // program answers to each kind of them.
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,22 +95,40 @@ risposta risponde(const rigaDiComando& riga, controlliC1 regola = controlliC1::u
     return {stato, uscita.str(), errori.str()};
 }
 
-// A standard output that takes nothing, as /dev/full: the answer is not
-// taken for written.
+// A standard output that takes nothing, as /dev/full: each write fails
+// with the error given, as write(2) leaves it in errno (0: none at all).
 class uscitaPiena : public std::streambuf {
+public:
+    explicit uscitaPiena(int codice) : codice_(codice) {}
+
 protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    int_type overflow(int_type) override {
+        errno = codice_;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = codice_;
+        return 0;
+    }
+
+private:
+    int codice_;
 };
 
+// The answer is not taken for written, and the error says why, in the
+// system's words; a stream that fails with no reason given says EIO's.
 TEST(Rispondi, UnaRispostaNonScrittaDaDue) {
-    for (const richiesta cosa : {richiesta::aiuto, richiesta::versione}) {
-        uscitaPiena piena;
-        std::ostream uscita(&piena);
-        std::ostringstream errori;
-        EXPECT_EQ(rispondi({cosa, "", ""}, controlliC1::utf8, uscita, errori), 2);
-        EXPECT_EQ(errori.str(), "vembro: errore di scrittura della risposta\n");
-    }
+    const std::pair<int, int> codici[] = {{ENOSPC, ENOSPC}, {EIO, EIO}, {EPIPE, EPIPE}, {0, EIO}};
+    for (const richiesta cosa : {richiesta::aiuto, richiesta::versione})
+        for (const auto& [codice, detto] : codici) {
+            SCOPED_TRACE(std::string(cosa == richiesta::aiuto ? "--help" : "--version") + ", errno " +
+                         std::to_string(codice));
+            uscitaPiena piena(codice);
+            std::ostream uscita(&piena);
+            std::ostringstream errori;
+            EXPECT_EQ(rispondi({cosa, "", ""}, controlliC1::utf8, uscita, errori), 2);
+            EXPECT_EQ(errori.str(), testi::erroreDiScrittura(std::strerror(detto)));
+        }
 }
 
 TEST(Rispondi, AiutoSuUscitaConZero) {

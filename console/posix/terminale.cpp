@@ -1,0 +1,278 @@
+// The terminal: its settings, who owns it, what it is sent, and giving it
+// back. The handlers of signals reach this file only through restituisci,
+// which reads what was set before any handler was installed.
+#include "terminale.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <term.h>
+
+namespace terminale {
+namespace {
+
+// How long a way out waits for a terminal that does not read.
+constexpr long millisecondiPerUscire = 1000;
+
+// How many times a job started in the background stops itself to wait
+// for the terminal, before it goes on regardless (a group that no shell
+// watches any more can't be stopped).
+constexpr int fermateMassime = 100;
+
+// The terminal's state for the run. The members that handlers read are
+// set before any handler is installed, or are of sig_atomic_t.
+struct statoTerminale {
+    int ingresso = -1;  // for keys and settings; reads never block
+    int uscita = -1;    // for the clear and readline's echo
+    termios utente{};   // the user's settings
+    termios tasto{};    // key mode, derived from them
+    bool schermo = false;                 // standard output is the terminal
+    volatile sig_atomic_t aperto = 0;     // key mode may be in force
+    volatile sig_atomic_t campo = 0;      // a field is being typed
+    sequenze seq;
+    std::string uscitaDalMenu, uscitaDalCampo;  // the modes to turn off
+} t;
+
+// ---- Settings ----
+
+// Derives key mode from the user's settings: bytes arrive one at a time,
+// unechoed and unedited, and Enter as the carriage return it is; Ctrl+S
+// and Ctrl+Q are keys like any other, while Ctrl+C, Ctrl+\ and Ctrl+Z keep
+// their meaning.
+void derivaModoTasto() {
+    t.tasto = t.utente;
+    t.tasto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.tasto.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    t.tasto.c_cc[VMIN] = 1;
+    t.tasto.c_cc[VTIME] = 0;
+}
+
+// True when two sets of settings agree in all that the terminal acts on.
+bool stessoModo(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Blocks every signal while the settings that handlers read change, and
+// lets them through again when it goes.
+class senzaSegnali {
+public:
+    senzaSegnali() {
+        sigset_t tutti;
+        sigfillset(&tutti);
+        sigprocmask(SIG_BLOCK, &tutti, &prima_);
+    }
+    ~senzaSegnali() { sigprocmask(SIG_SETMASK, &prima_, nullptr); }
+    senzaSegnali(const senzaSegnali&) = delete;
+    senzaSegnali& operator=(const senzaSegnali&) = delete;
+
+private:
+    sigset_t prima_;
+};
+
+// A job started in the background waits, stopped as any job that wants
+// the terminal is stopped, until the shell gives it the terminal: only
+// then are the settings found the user's. Whoever started us may have
+// chosen to ignore that stop; then we go on.
+void attendiPrimoPiano() {
+    struct sigaction ttou {};
+    if (sigaction(SIGTTOU, nullptr, &ttou) != 0 || ttou.sa_handler == SIG_IGN)
+        return;
+    for (int volte = 0; volte < fermateMassime && !nostro(); ++volte)
+        kill(0, SIGTTOU);
+}
+
+// ---- Sequences ----
+
+// A capability of the terminal named by TERM; nothing when it lacks it.
+// Its delays ($<50>) are sent as padding only to a terminal that can't
+// say stop (no xon) and has a character to pad with (no npc): to the
+// others they would be nothing but stray bytes.
+std::string capacita(const char* nome) {
+    const char* valore = tigetstr(const_cast<char*>(nome));
+    if (valore == nullptr || valore == reinterpret_cast<char*>(-1))
+        return {};
+    static std::string uscita;
+    uscita.clear();
+    if (tigetflag(const_cast<char*>("xon")) > 0 || tigetflag(const_cast<char*>("npc")) > 0) {
+        for (const char* c = valore; *c != '\0'; ++c) {
+            const char* fine = c[0] == '$' && c[1] == '<' ? std::strchr(c, '>') : nullptr;
+            if (fine != nullptr)
+                c = fine;
+            else
+                uscita.push_back(*c);
+        }
+    } else {
+        tputs(valore, 1, [](int c) -> int {
+            uscita.push_back(static_cast<char>(c));
+            return c;
+        });
+    }
+    return uscita;
+}
+
+// The sequences of the terminal named by TERM. The clear also erases the
+// scrollback where the terminal can.
+void leggiSequenze() {
+    const char* nome = std::getenv("TERM");
+    if (nome == nullptr || *nome == '\0' || std::strcmp(nome, "dumb") == 0)
+        return;
+    t.seq.incollaSi = "\x1b[?2004h";
+    t.seq.incollaNo = "\x1b[?2004l";
+    int errore = 0;
+    if (setupterm(nullptr, t.ingresso, &errore) != 0) {
+        t.seq.cancella = "\x1b[H\x1b[2J\x1b[3J";
+        return;
+    }
+    t.seq.cancella = capacita("clear");
+    if (!t.seq.cancella.empty())
+        t.seq.cancella += capacita("E3");
+    t.seq.tastierinoSi = capacita("smkx");
+    t.seq.tastierinoNo = capacita("rmkx");
+    if (tigetflag(const_cast<char*>("km")) > 0) {
+        t.seq.metaSi = capacita("smm");
+        t.seq.metaNo = capacita("rmm");
+    }
+    del_curterm(cur_term);  // readline loads the description anew for itself
+}
+
+// ---- Writing ----
+
+// The milliseconds left until scadenza, on the clock that never goes back.
+long millisecondiA(const timespec& scadenza) {
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    return (scadenza.tv_sec - ora.tv_sec) * 1000 + (scadenza.tv_nsec - ora.tv_nsec) / 1000000;
+}
+
+timespec fra(long millisecondi) {
+    timespec ora;
+    clock_gettime(CLOCK_MONOTONIC, &ora);
+    ora.tv_sec += millisecondi / 1000;
+    ora.tv_nsec += (millisecondi % 1000) * 1000000;
+    if (ora.tv_nsec >= 1000000000) {
+        ora.tv_sec += 1;
+        ora.tv_nsec -= 1000000000;
+    }
+    return ora;
+}
+
+// Writes bytes to the terminal until scadenza: a terminal that has
+// stopped reading must not keep a stop or an end from happening. Every
+// call here is safe in a handler.
+void mandaEntro(const char* testo, std::size_t quanti, const timespec& scadenza) {
+    while (quanti > 0) {
+        const ssize_t scritti = write(t.ingresso, testo, quanti);
+        if (scritti > 0) {
+            testo += scritti;
+            quanti -= static_cast<std::size_t>(scritti);
+            continue;
+        }
+        if (scritti < 0 && errno == EINTR)
+            continue;
+        const long resta = millisecondiA(scadenza);
+        if (scritti == 0 || errno != EAGAIN || resta <= 0)
+            return;
+        pollfd attesa{t.ingresso, POLLOUT, 0};
+        poll(&attesa, 1, static_cast<int>(resta));
+    }
+}
+
+}  // namespace
+
+bool apri(bool schermo) {
+    t.ingresso = open("/dev/tty", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    t.uscita = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    if (t.ingresso < 0 || t.uscita < 0)
+        return false;
+    attendiPrimoPiano();
+    if (tcgetattr(t.ingresso, &t.utente) != 0)
+        return false;
+    derivaModoTasto();
+    t.schermo = schermo;
+    leggiSequenze();
+    t.uscitaDalMenu = t.seq.incollaNo;
+    t.uscitaDalCampo = t.seq.tastierinoNo + t.seq.metaNo + t.seq.incollaNo;
+    return true;
+}
+
+int ingresso() {
+    return t.ingresso;
+}
+
+int uscita() {
+    return t.uscita;
+}
+
+const sequenze& sequenza() {
+    return t.seq;
+}
+
+bool nostro() {
+    const pid_t primoPiano = tcgetpgrp(t.ingresso);
+    return primoPiano == getpgrp() || primoPiano <= 0;
+}
+
+// TCSANOW: the keys typed ahead are kept.
+void entraInModoTasto() {
+    t.aperto = 1;
+    tcsetattr(t.ingresso, TCSANOW, &t.tasto);
+    manda(t.seq.incollaSi);
+}
+
+bool riprendi() {
+    if (!nostro())
+        return false;
+    termios ora;
+    if (tcgetattr(t.ingresso, &ora) == 0 && !stessoModo(ora, t.tasto)) {
+        const senzaSegnali bloccati;
+        t.utente = ora;
+        derivaModoTasto();
+    }
+    entraInModoTasto();
+    return true;
+}
+
+void inCampo(bool si) {
+    t.campo = si ? 1 : 0;
+}
+
+void manda(const char* testo, std::size_t quanti) {
+    mandaEntro(testo, quanti, fra(millisecondiPerUscire));
+}
+
+void manda(const std::string& testo) {
+    manda(testo.data(), testo.size());
+}
+
+// With SIGTTOU blocked the settings go back even when the terminal has
+// just been taken from us, after a Ctrl+Z.
+void restituisci(perche motivo) {
+    if (!t.aperto || !(nostro() || motivo == perche::ctrlZ))
+        return;
+    sigset_t soloTtou, prima;
+    sigemptyset(&soloTtou);
+    sigaddset(&soloTtou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &soloTtou, &prima);
+    const timespec scadenza = fra(millisecondiPerUscire);
+    const std::string& modi = t.campo ? t.uscitaDalCampo : t.uscitaDalMenu;
+    mandaEntro(modi.data(), modi.size(), scadenza);
+    if (motivo == perche::fine && t.schermo)
+        mandaEntro("\r\n", 2, scadenza);
+    tcsetattr(t.ingresso, TCSANOW, &t.utente);
+    sigprocmask(SIG_SETMASK, &prima, nullptr);
+}
+
+void chiudi() {
+    t.aperto = 0;
+}
+
+}  // namespace terminale

@@ -1,0 +1,74 @@
+// The terminal: the device the keys come from, its settings, who owns it
+// and what it is sent. From the moment it is opened the terminal rests in
+// key mode; the user's settings come back on every way out, but only while
+// the terminal is ours (our process group in the foreground, or nobody's).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace terminale {
+
+// What the terminal is sent, read from the terminfo database: its clear,
+// the marks around a paste, which stay on for the whole run, and the
+// keypad's and the meta key's modes, which readline's settings may want at
+// a field. A terminal that terminfo does not know is taken for the ECMA-48
+// terminal it almost surely is; TERM=dumb, or no TERM, is sent nothing.
+struct sequenze {
+    std::string cancella;
+    std::string incollaSi, incollaNo;
+    std::string tastierinoSi, tastierinoNo;
+    std::string metaSi, metaNo;
+};
+
+// Opens the controlling terminal and reads the user's settings; waits in
+// the background (stopped, as any job that wants the terminal) until the
+// terminal is ours. schermo says that standard output is the terminal too,
+// so that the way out leaves the cursor on a line of its own. False when
+// there is no terminal.
+bool apri(bool schermo);
+
+// The terminal, open for reading (reads never block) and for writing.
+int ingresso();
+int uscita();
+
+// The sequences, ready once apri() has returned.
+const sequenze& sequenza();
+
+// Puts key mode in force, and the marks around a paste on.
+void entraInModoTasto();
+
+// Back after a stop: the settings found now are the user's, unless they
+// are still our key mode; key mode is derived from them and put in force
+// again. Nothing is touched, and false is returned, while the terminal is
+// another job's.
+bool riprendi();
+
+// True when the terminal is ours to set.
+bool nostro();
+
+// Which modes a way out must turn off: those of the menu, or those of a
+// field too (the keypad and the meta key).
+void inCampo(bool si);
+
+// Writes a sequence to the terminal, waiting at most a second for a
+// terminal that does not read; safe in a handler.
+void manda(const char* testo, std::size_t quanti);
+void manda(const std::string& testo);
+
+// Why the terminal goes back: a stop; a stop by the terminal's own Ctrl+Z,
+// which the terminal sends only to the job in the foreground, so that it
+// was ours a moment ago even if the shell of a script that ran us, stopped
+// at once, has taken it since; or the end of the run.
+enum class perche { fermata, ctrlZ, fine };
+
+// Gives the terminal back when it is ours: turns off the modes we turned
+// on and puts the user's settings in force. At the end of the run the
+// cursor also goes to the start of a new line, below what the screen
+// shows. Safe in a handler.
+void restituisci(perche motivo);
+
+// The terminal is no longer ours to restore: the run is over.
+void chiudi();
+
+}  // namespace terminale
