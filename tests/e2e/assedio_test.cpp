@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -99,7 +98,15 @@ public:
 
     // Types keys that fit the terminal's input queue, reading nothing.
     void digita(const std::string& tasti) {
+        sonni_ = sonda::sonni(pid());
         ASSERT_EQ(write(programma_->master(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
+    }
+
+    // True once the program has woken since the last keys typed (it went
+    // to sleep again, or it is gone): the terminal's queue can't tell, as
+    // it takes what we type a moment after the write.
+    bool svegliato() const {
+        return sonda::sonni(pid()) != sonni_ || !sonda::vivo(pid());
     }
 
     // Types keys in bulk, as fast as the terminal takes them, reading
@@ -157,14 +164,14 @@ public:
         });
     }
 
-    // Reads until the program waits for a key with all that was typed
-    // taken and all it wrote read, or ms pass. While it waits in its read,
+    // Reads until the program, woken by the keys typed last, waits for a
+    // key again with all it wrote read, or ms pass. While it waits in its read,
     // all that it wrote before is in the terminal: one more read after the
     // look takes the last of it.
     bool leggiFinoAllAttesa(int ms) {
         return leggiFinche(
             [&] {
-                const bool attende = ingressoVuoto() && inAttesa(pid());
+                const bool attende = svegliato() && inAttesa(pid());
                 const size_t prima = arrivato_.size();
                 leggiOra(programma_->master(), arrivato_);
                 return attende && arrivato_.size() == prima;
@@ -205,13 +212,6 @@ public:
         } while (poll(&spazio, 1, 50) > 0);
     }
 
-    // True when the program has read all that was typed.
-    bool ingressoVuoto() const {
-        const descrittore lato(open(ptsname(programma_->master()), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        int inCoda = -1;
-        return lato.fd() >= 0 && ioctl(lato.fd(), FIONREAD, &inCoda) == 0 && inCoda == 0;
-    }
-
     // Reads to the end of the terminal (the program gone) and gives the
     // exit status.
     int leggiFinoAllaFine() {
@@ -225,13 +225,8 @@ private:
     cartellaTemporanea cartella_{"assedio"};
     std::optional<processo> programma_;
     std::string arrivato_;
+    long sonni_ = -1;  // the program's sleeps before the last keys typed
 };
-
-// The frame after the menu's last clear as the screen shows it at that
-// width: its last screenful, the cursor after it.
-schermata ultimaSchermata(const std::string& quadro, int colonne = larghezzaSchermo) {
-    return sulPannello(quadro, "", colonne);
-}
 
 // ---- A hundred thousand signals at a terminal that does not read ----
 
@@ -264,10 +259,10 @@ TEST(Assedio, CentomilaSegnaliATerminaleFermo) {
     EXPECT_TRUE(b.inModoTasto());
 
     ASSERT_TRUE(b.leggiFinoAllAttesa(20000)) << "the program does not wait for a key";
-    EXPECT_TRUE(stessoSchermo(ultimaSchermata(menu(quanti) + elenco(dati.voci)), terminale::mostrato(b.arrivato())));
+    EXPECT_TRUE(stessoSchermo(sulPannello(menu(quanti) + elenco(dati.voci)), terminale::mostrato(b.arrivato())));
     b.digita("x");
     ASSERT_TRUE(b.leggiFinoAllAttesa(5000));
-    EXPECT_TRUE(stessoSchermo(ultimaSchermata(menu(quanti)), terminale::mostrato(b.arrivato())));
+    EXPECT_TRUE(stessoSchermo(sulPannello(menu(quanti)), terminale::mostrato(b.arrivato())));
     b.digita("e");
     EXPECT_EQ(b.leggiFinoAllaFine(), 1);
     EXPECT_FALSE(b.inModoTasto()) << "the user's settings are not back";
@@ -337,11 +332,11 @@ TEST_P(ElencoLungo, RidimensionatoDuranteLaScrittura) {
 
     EXPECT_NE(b.arrivato().find(sulTerminale(elenco(dati.voci))), std::string::npos)
         << "the listing did not reach the terminal whole; its last bytes: " << leggibile(b.arrivato(), 2000);
-    EXPECT_TRUE(stessoSchermo(ultimaSchermata(menu(GetParam()) + elenco(dati.voci), stretta),
+    EXPECT_TRUE(stessoSchermo(sulPannello(menu(GetParam()) + elenco(dati.voci), "", stretta),
                               terminale::mostrato(b.arrivato(), stretta)));
     b.digita("x");
     ASSERT_TRUE(b.leggiFinoAllAttesa(5000));
-    EXPECT_TRUE(stessoSchermo(ultimaSchermata(menu(GetParam()), stretta), terminale::mostrato(b.arrivato(), stretta)));
+    EXPECT_TRUE(stessoSchermo(sulPannello(menu(GetParam()), "", stretta), terminale::mostrato(b.arrivato(), stretta)));
     b.digita("e");
     EXPECT_EQ(b.leggiFinoAllaFine(), 1);
 }
@@ -473,7 +468,7 @@ TEST_P(UscitaBloccata, LaPastaParentesiSiSpegne) {
     // it is gone).
     if (caso.segnale == 0) {
         b.digita("e");
-        ASSERT_TRUE(aspetta(3000, [&] { return b.ingressoVuoto(); })) << "the program did not read its e";
+        ASSERT_TRUE(aspetta(3000, [&] { return b.svegliato(); })) << "the program did not take its e";
     } else {
         b.segnalaEAttendi(caso.segnale, 3000);
     }

@@ -390,12 +390,15 @@ std::vector<std::string> cartellaTemporanea::rapportiSanitizer() const {
 }
 
 // /proc/PID/syscall gives the call's number and its arguments in
-// hexadecimal.
+// hexadecimal; "running" for a process that runs, which a failed read of
+// the number would take for 0, the number of read.
 bool inAttesa(pid_t pid) {
     std::istringstream chiamata(leggiSeEsiste("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
     long numero = -1;
     std::string argomenti[3];
-    chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2];
+    if (!(chiamata >> numero))
+        return false;
+    chiamata >> argomenti[0] >> argomenti[1] >> argomenti[2];
     const unsigned long limite = std::strtoul(argomenti[2].c_str(), nullptr, 16);
     if (numero == SYS_read)
         return true;
