@@ -279,14 +279,10 @@ TEST(Assedio, DueCopieInUnaShell) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     shell terminale(shell::quale::bash);
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.lancia();
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     const pid_t fermato = terminale.pid();  // the first one's, kept
     terminale.premi("C-z");
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.lancia();
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
 
     terminale.segnala(SIGTERM);
     terminale.segnala(SIGCONT);
@@ -296,11 +292,7 @@ TEST(Assedio, DueCopieInUnaShell) {
     ASSERT_TRUE(terminale.aspettaSchermo(menu(0) + promptNome));
     terminale.digita("Anna Neri 1");
     terminale.premi("Enter");
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
-    terminale.premi("e");
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.registra();
-    EXPECT_TRUE(terminale.finitoCon(1));
+    EXPECT_TRUE(terminale.esceConE(1));
 }
 
 // ---- Listings longer than anything kept ----
@@ -352,9 +344,7 @@ TEST_P(ElencoLungo, RidimensionatoEFermatoInAttesa) {
     const std::string quadro = menu(quanti) + elenco(dati.voci);
     const int lungo = 30000;  // ms: 100,000 menus drawn, 7 MB listed
     shell terminale(shell::quale::bash, dati.campi);
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.lancia();
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.digitaInBlocco(std::string(static_cast<size_t>(quanti), '1'));
     ASSERT_TRUE(terminale.aspettaSchermo(menu(quanti), "", lungo));
 
@@ -373,11 +363,7 @@ TEST_P(ElencoLungo, RidimensionatoEFermatoInAttesa) {
     terminale.premi("Enter");
     ASSERT_TRUE(terminale.aspettaSchermo(quadro, "", lungo)) << "after fg";
     terminale.premi("x");
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(quanti)));
-    terminale.premi("e");
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.registra();
-    EXPECT_TRUE(terminale.finitoCon(1));
+    EXPECT_TRUE(terminale.esceConE(quanti));
 }
 
 std::string nomeDellElenco(const testing::TestParamInfo<int>& quanti) {
@@ -399,9 +385,7 @@ TEST(Assedio, CampoDopoFgInUnaFinestraPiuStretta) {
     constexpr int stretta = 40;
     const std::string nome(30, 'a');  // past the window's edge after the question
     shell terminale(shell::quale::bash);
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.lancia();
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.premi("1");
     ASSERT_TRUE(terminale.aspettaSchermo(menu(0) + promptNome));
     terminale.premi("C-z");
@@ -423,10 +407,7 @@ TEST(Assedio, CampoDopoFgInUnaFinestraPiuStretta) {
     terminale.premi("2");
     ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco({{"XYZ" + nome, "Rossi", "5"}})));
     terminale.premi("x");
-    terminale.premi("e");
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.registra();
-    EXPECT_TRUE(terminale.finitoCon(1));
+    EXPECT_TRUE(terminale.esceConE(1));
 }
 
 // ---- The way out with the output blocked ----
@@ -449,10 +430,8 @@ class UscitaBloccata : public testing::TestWithParam<bloccata> {};
 // The program ends while nothing reads its terminal; then reading
 // resumes. Among the bytes that reached the terminal, the last change of
 // the bracketed paste mode turns it off, and the user's settings are
-// back.
+// back. Runs under valgrind too.
 TEST_P(UscitaBloccata, LaPastaParentesiSiSpegne) {
-    if (sottoValgrind())
-        GTEST_SKIP() << "not one of the runs under valgrind";
     const bloccata& caso = GetParam();
     constexpr int quanti = 1100;
     banco b(caso.conElenco ? archivioDi(quanti).campi : "");

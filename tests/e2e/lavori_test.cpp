@@ -18,14 +18,6 @@ namespace {
 
 const std::vector<voce> soloAnna = {{"Anna", "Neri", "1"}};
 
-// Starts the program from the interactive shell (as a job of its own, or
-// inside a script) and waits for its first menu.
-void lanciaComeLavoro(shell& terminale, bool dentroScript = false) {
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.lancia(dentroScript);
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
-}
-
 // Back at the shell's prompt with the program stopped; fg gives the
 // program its key mode again. A stop the program saw coming (Ctrl+Z) left
 // the terminal as the user had it. One it could not see (SIGSTOP) left
@@ -43,19 +35,6 @@ void fermoPoiFg(shell& terminale, bool avvisato = true) {
         << "after fg the program waits for its key with echo and line editing off";
 }
 
-// Leaves the program with e from its menu with n records, and checks its
-// status and the terminal (recorded by the shell, unless the program ran
-// inside a script, whose shell records them itself).
-void esceDalLavoro(shell& terminale, int n, bool dentroScript = false) {
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(n)));
-    terminale.premi("e");
-    if (!dentroScript) {
-        ASSERT_TRUE(terminale.aspettaPrompt());
-        terminale.registra();
-    }
-    EXPECT_TRUE(terminale.finitoCon(1));
-}
-
 // Ctrl+Z, then fg: stopped, the program gives the terminal back as it
 // found it; resumed, it goes on waiting for its key, unechoed, and the
 // menu works. Run as a job of its own, and inside a script, where the
@@ -68,7 +47,7 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     const bool dentroScript = GetParam();
     shell terminale;
-    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale, dentroScript));
+    ASSERT_TRUE(terminale.lanciaAlMenu(dentroScript));
     terminale.premi("1");
     terminale.digita("Anna Neri 1");
     terminale.premi("Enter");
@@ -95,7 +74,7 @@ TEST_P(ControlloDeiLavori, CtrlZPoiFg) {
     terminale.premi("2");
     ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco(soloAnna)));
     terminale.premi("x");
-    esceDalLavoro(terminale, 1, dentroScript);
+    EXPECT_TRUE(terminale.esceConE(1, dentroScript));
 }
 
 std::string nomeDelModo(const testing::TestParamInfo<bool>& modo) {
@@ -111,7 +90,7 @@ TEST(ControlloDeiLavori, CtrlZAMetaCampo) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     shell terminale;
-    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.premi("1");
     terminale.digita("Mar");
     terminale.premi("C-z");
@@ -131,7 +110,7 @@ TEST(ControlloDeiLavori, CtrlZAMetaCampo) {
     terminale.premi("2");
     ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco({{"Mario", "Rossi", "5"}})));
     terminale.premi("x");
-    esceDalLavoro(terminale, 1);
+    EXPECT_TRUE(terminale.esceConE(1));
 }
 
 // A stop that can't be caught (SIGSTOP) leaves the terminal in key mode,
@@ -141,12 +120,12 @@ TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
     shell terminale;
-    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.segnala(SIGSTOP);
     ASSERT_NO_FATAL_FAILURE(fermoPoiFg(terminale, false));
     ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
     terminale.premi("4");
-    esceDalLavoro(terminale, 0);
+    EXPECT_TRUE(terminale.esceConE(0));
 }
 
 // A paste at the menu is one key that chooses nothing, even with an e in
@@ -154,13 +133,9 @@ TEST(ControlloDeiLavori, SigstopDaFuoriPoiFg) {
 // for the shell to run.
 TEST(ControlloDeiLavori, IncollatoAlMenuNonArrivaAllaShell) {
     shell terminale;
-    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.incolla("hello\n3\necho PASTED\n");
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
-    terminale.premi("e");
-    ASSERT_TRUE(terminale.aspettaPrompt());
-    terminale.registra();
-    EXPECT_TRUE(terminale.finitoCon(1));
+    EXPECT_TRUE(terminale.esceConE(0));
     for (const auto& riga : terminale.istantanea().righe)
         EXPECT_EQ(riga.find("PASTED"), std::string::npos) << riga;
 }
@@ -174,7 +149,7 @@ TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     shell terminale(shell::quale::bash);
-    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    ASSERT_TRUE(terminale.lanciaAlMenu());
     terminale.premi("C-z");
     ASSERT_TRUE(terminale.aspettaPrompt());
     terminale.segnala(SIGTERM);

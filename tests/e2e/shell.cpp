@@ -62,4 +62,23 @@ void shell::registra() {
     premi("Enter");
 }
 
+testing::AssertionResult shell::lanciaAlMenu(bool dentroScript) {
+    if (auto prompt = aspettaPrompt(); !prompt)
+        return prompt;
+    lancia(dentroScript);
+    return aspettaSchermo(testi::menu(0));
+}
+
+testing::AssertionResult shell::esceConE(int n, bool dentroScript) {
+    if (auto menu = aspettaSchermo(testi::menu(n)); !menu)
+        return menu;
+    premi("e");
+    if (!dentroScript) {
+        if (auto prompt = aspettaPrompt(); !prompt)
+            return prompt;
+        registra();
+    }
+    return finitoCon(1);
+}
+
 }  // namespace e2e

@@ -32,6 +32,14 @@ public:
     // terminal settings, as the recording shell does.
     void registra();
 
+    // At the shell's prompt: runs the program (see lancia), and waits for
+    // its first menu.
+    testing::AssertionResult lanciaAlMenu(bool dentroScript = false);
+    // At the program's menu with n records: e, and the program ended with
+    // 1 and left the terminal as it found it (recorded by the shell, unless
+    // the program ran inside a script, whose shell records them itself).
+    testing::AssertionResult esceConE(int n, bool dentroScript = false);
+
 private:
     bool preparata_ = false;  // the shell took the folder from its parameters
 };
