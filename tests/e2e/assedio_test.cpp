@@ -543,6 +543,11 @@ private:
     std::chrono::steady_clock::time_point inizio_, fine_;
 };
 
+// The record holds the whole word, and on a plain build the paste takes
+// a few seconds at most (it takes well under one; 7 s when each byte was
+// read with a poll and a read of its own). With AddressSanitizer, whose
+// realloc always moves a block, a line that grows a little at a time
+// costs far more: there only the word is checked.
 TEST(Assedio, UnMegaIncollatoInUnCampo) {
     if (sottoValgrind())
         GTEST_SKIP() << "a megabyte pasted: not one of the runs under valgrind";
@@ -561,7 +566,9 @@ TEST(Assedio, UnMegaIncollatoInUnCampo) {
                                    << leggibile(utente.arrivato().substr(utente.arrivato().size() -
                                                                          std::min<size_t>(utente.arrivato().size(), 300)));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(utente.durata());
-    EXPECT_LT(ms.count(), tempo(3000).count()) << "the paste took " << ms.count() << " ms";
+    if (!conSanitizer()) {
+        EXPECT_LT(ms.count(), 3000) << "the paste took " << ms.count() << " ms";
+    }
     controllaRapporti(cartella);
 }
 
