@@ -408,12 +408,14 @@ std::vector<std::string> cartellaTemporanea::rapportiSanitizer() const {
 }
 
 // /proc/PID/syscall gives the call's number and its arguments in
-// hexadecimal.
+// hexadecimal; "running" for a process that is not in a call, which a
+// read of the number would take for 0, read's own.
 bool inAttesa(pid_t pid) {
     std::istringstream chiamata(leggiSeEsiste("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
     long numero = -1;
     std::string argomenti[3];
-    chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2];
+    if (!(chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2]))
+        return false;
     const unsigned long limite = std::strtoul(argomenti[2].c_str(), nullptr, 16);
     if (numero == SYS_read)
         return true;
