@@ -189,6 +189,10 @@ struct punto {
     const char* guasti;
 };
 
+void PrintTo(const punto& p, std::ostream* uscita) {
+    *uscita << p.nome;
+}
+
 class FermataPiantata : public testing::TestWithParam<punto> {};
 
 TEST_P(FermataPiantata, DopoUnTasto) {
