@@ -199,6 +199,10 @@ TEST_P(FermataPiantata, DopoUnTasto) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     lavoro l("", GetParam().guasti);
+    // The key comes once the program waits for it, so that the calls are
+    // counted from the same place on every run: a key there before the
+    // first wait would spare the program that wait's read and poll.
+    ASSERT_TRUE(aspetta(3000, [&] { return inAttesa(l.pid()); }));
     l.scrivi("4");
     ASSERT_NO_FATAL_FAILURE(fermoPoiFg(l, std::string("the stop before ") + GetParam().nome));
     l.scrivi("e");

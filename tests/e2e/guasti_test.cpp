@@ -155,7 +155,10 @@ TEST_P(LetturaGuastata, IlDatoContaAncora) {
         GTEST_SKIP() << "not one of the runs under valgrind";
     const lettura& l = GetParam();
     inProva p(l.piano, l.campi);
+    // The keys come once the program waits for them: the calls on the
+    // terminal are counted from the same place on every run.
     ASSERT_TRUE(p.mostra(menu(0)));
+    ASSERT_TRUE(aspetta(3000, [&] { return inAttesa(p.pid()); }));
     p.scrivi(l.tasti);
     EXPECT_TRUE(p.mostra(l.atteso)) << "the terminal showed:\n" << leggibile(p.schermo(), 2000);
     p.scrivi("xe");
