@@ -199,19 +199,25 @@ static void prossima(const char* nome, void* vera, size_t dimensione) {
     memcpy(vera, &funzione, dimensione);
 }
 
+/* For read and write alike: -1, with errno, when the rule is an error;
+ * else the count cut to the rule's most. */
+static int tagliaOFallisce(enum chiamata chiamata, int fd, size_t* quanti) {
+    const struct regola* r = guasto(chiamata, &fd, 1);
+    if (r != NULL && r->azione == errore) {
+        errno = r->valore;
+        return -1;
+    }
+    if (r != NULL && *quanti > (size_t)r->valore)
+        *quanti = (size_t)r->valore;
+    return 0;
+}
+
 /* read: an error, or at most K bytes. */
 ssize_t read(int fd, void* dati, size_t quanti) {
     static ssize_t (*vera)(int, void*, size_t);
     if (vera == NULL)
         prossima("read", &vera, sizeof vera);
-    const struct regola* r = guasto(leggi, &fd, 1);
-    if (r != NULL && r->azione == errore) {
-        errno = r->valore;
-        return -1;
-    }
-    if (r != NULL && quanti > (size_t)r->valore)
-        quanti = (size_t)r->valore;
-    return vera(fd, dati, quanti);
+    return tagliaOFallisce(leggi, fd, &quanti) < 0 ? -1 : vera(fd, dati, quanti);
 }
 
 /* write: an error, or at most K bytes. */
@@ -219,14 +225,7 @@ ssize_t write(int fd, const void* dati, size_t quanti) {
     static ssize_t (*vera)(int, const void*, size_t);
     if (vera == NULL)
         prossima("write", &vera, sizeof vera);
-    const struct regola* r = guasto(scrivi, &fd, 1);
-    if (r != NULL && r->azione == errore) {
-        errno = r->valore;
-        return -1;
-    }
-    if (r != NULL && quanti > (size_t)r->valore)
-        quanti = (size_t)r->valore;
-    return vera(fd, dati, quanti);
+    return tagliaOFallisce(scrivi, fd, &quanti) < 0 ? -1 : vera(fd, dati, quanti);
 }
 
 /* poll: an error; the rule's descriptor is any of those watched. */
