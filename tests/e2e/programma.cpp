@@ -131,8 +131,17 @@ bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizi
     }
 }
 
+const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
+
 bool finisceCon(const std::string& testo, const std::string& fine) {
     return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+}
+
+size_t occorrenze(const std::string& testo, const std::string& parte) {
+    size_t quante = 0;
+    for (size_t da = testo.find(parte); da != std::string::npos; da = testo.find(parte, da + parte.size()))
+        ++quante;
+    return quante;
 }
 
 }  // namespace e2e

@@ -55,7 +55,14 @@ bool aspetta(int ms, const std::function<bool()>& condizione);
 void leggiOra(int fd, std::string& dove);
 bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizione, int ms);
 
+// What the program sends for xterm-256color before each frame: the clear
+// and the erase of the scrollback.
+extern const std::string pulisci;
+
 // True when testo ends with fine.
 bool finisceCon(const std::string& testo, const std::string& fine);
+
+// How many times testo holds parte.
+size_t occorrenze(const std::string& testo, const std::string& parte);
 
 }  // namespace e2e

@@ -11,6 +11,7 @@ namespace {
 // shell's positional parameters.
 const char* const prepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
 const char* const lanciaLavoro = R"(sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@")";
+const char* const lanciaPoiCatV = R"(sh -c '"$@"; cat -v' sh "$@")";
 const char* const lanciaScript = R"(D=$1; shift; sh -c "$REGISTRO" sh "$D" no "" "$@")";
 const char* const registraFine =
     R"(echo $? > "$D/stato.tmp"; stty -g > "$D/stty-dopo"; mv "$D/stato.tmp" "$D/stato")";
@@ -49,6 +50,13 @@ void shell::lancia(bool dentroScript) {
         premi("Enter");
     }
     digita(dentroScript ? lanciaScript : lanciaLavoro);
+    premi("Enter");
+}
+
+void shell::lanciaPoiCat() {
+    digita(prepara);
+    premi("Enter");
+    digita(lanciaPoiCatV);
     premi("Enter");
 }
 

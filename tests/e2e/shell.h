@@ -24,6 +24,11 @@ public:
     // terminale uses, as a script would).
     void lancia(bool dentroScript = false);
 
+    // Saves the terminal settings, then runs the program and, once it has
+    // ended, cat -v, which shows every byte that reaches it: one job, as
+    // sh -c 'vembro; cat -v' makes.
+    void lanciaPoiCat();
+
     // After the program has ended: records its exit status and the
     // terminal settings, as the recording shell does.
     void registra();

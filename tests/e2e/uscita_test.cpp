@@ -1,6 +1,8 @@
 // Where the program's output goes: a file, nowhere, a terminal that can't
 // clear its screen; and a program with no terminal at all.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "programma.h"
@@ -19,6 +21,18 @@ std::vector<passo> senzaCancellare() {
             premi("e"), esce(1)};
 }
 
+// The program's descriptor fd leads to percorso.
+passo descrittoreSu(int fd, const std::string& percorso) {
+    return {"descriptor " + std::to_string(fd) + " on " + percorso, [=](terminale& t) {
+                std::error_code errore;
+                const auto dove = std::filesystem::read_symlink(
+                    "/proc/" + std::to_string(t.pid()) + "/fd/" + std::to_string(fd), errore);
+                if (dove == percorso)
+                    return testing::AssertionSuccess();
+                return testing::AssertionFailure() << "it leads to " << (errore ? errore.message() : dove.string());
+            }};
+}
+
 std::vector<sessione> sessioni() {
     return {
         // Standard output to a file: what is typed still shows on the
@@ -34,6 +48,13 @@ std::vector<sessione> sessioni() {
          {premi("1"), riga("Mario"), riga("Rossi"), riga("7"), premi("2"), premi("x"), schermo(""),
           premi("e"), esce(1)},
          conPreambolo("exec >&-")},
+
+        // Standard error closed: it gets /dev/null, so that the terminal,
+        // opened later, does not take its place and show what was meant
+        // for it.
+        {"errori_chiusi_presi_da_dev_null",
+         {schermo(menu(0)), descrittoreSu(2, "/dev/null"), premi("e"), esce(1)},
+         conPreambolo("exec 2>&-")},
 
         {"term_dumb_non_cancella", senzaCancellare(), conPreambolo("export TERM=dumb")},
         memcheck({"term_assente_non_cancella", senzaCancellare(), conPreambolo("unset TERM")}),
