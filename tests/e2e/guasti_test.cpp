@@ -170,11 +170,13 @@ INSTANTIATE_TEST_SUITE_P(Guasti, LetturaGuastata, testing::ValuesIn(letture()),
 
 // A write of standard output, a pipe, that fails once or comes short:
 // EAGAIN, EINTR or a short count leave every menu whole; a write that
-// can't be made at all (a full disk) loses that frame alone.
+// can't be made at all (a full disk) loses that frame alone, and the run
+// goes on to end with status 2.
 struct scrittura {
     std::string nome;
     std::string piano;
     int menuVisti;  // of the three that the session draws
+    int stato = 1;
 };
 
 void PrintTo(const scrittura& s, std::ostream* uscita) {
@@ -188,7 +190,7 @@ TEST_P(ScritturaGuastata, OgniMenuInteroONessuno) {
         GTEST_SKIP() << "not one of the runs under valgrind";
     inProva p(GetParam().piano, "", true);
     p.scrivi("44e");
-    EXPECT_EQ(p.stato(), 1);
+    EXPECT_EQ(p.stato(), GetParam().stato);
     std::string attesa;
     for (int i = 0; i < GetParam().menuVisti; ++i)
         attesa += menu(0);
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Guasti, ScritturaGuastata,
                          testing::Values(scrittura{"eagain_una_volta", "write:1@2=EAGAIN", 3},
                                          scrittura{"eintr_una_volta", "write:1@2=EINTR", 3},
                                          scrittura{"sette_byte_alla_volta", "write:1@1+=max:7", 3},
-                                         scrittura{"enospc_una_volta", "write:1@2=ENOSPC", 2}),
+                                         scrittura{"enospc_una_volta", "write:1@2=ENOSPC", 2, 2}),
                          [](const testing::TestParamInfo<scrittura>& s) { return s.param.nome; });
 
 // The program stops just before each write to standard output, the

@@ -176,10 +176,10 @@ TEST(ControlloDeiLavori, IncollatoDopoLUscitaArrivaSemplice) {
     terminale.lanciaPoiCat();
     ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
     terminale.premi("e");
-    // Typed at cat, echoed by the terminal after the menu's prompt: once
-    // it shows, tmux has read all that the program wrote before it.
+    // Typed at cat, echoed by the terminal at the start of the line below
+    // the menu: once it shows, tmux has read all that the program wrote
+    // before it.
     terminale.digita("ab");
-    const std::string prompt = righe(menu(0)).back();
     std::vector<std::string> righe;
     const auto unaRiga = [&](const std::string& voluta) {
         return aspetta(3000, [&] {
@@ -187,7 +187,7 @@ TEST(ControlloDeiLavori, IncollatoDopoLUscitaArrivaSemplice) {
             return std::find(righe.begin(), righe.end(), voluta) != righe.end();
         });
     };
-    ASSERT_TRUE(unaRiga(sulPannello(prompt + "ab").righe.front()));
+    ASSERT_TRUE(unaRiga("ab"));
     terminale.incolla("hello\n");
     EXPECT_TRUE(unaRiga("abhello")) << "cat got no plain paste";
     for (const auto& riga : righe)
