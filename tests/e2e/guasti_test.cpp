@@ -6,6 +6,7 @@
 // the program's last bytes turn off the mode it turned on.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
@@ -60,6 +61,13 @@ public:
 
     void scrivi(const std::string& tasti) {
         ASSERT_EQ(write(programma_->master(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
+    }
+
+    // The settings that the terminal has now.
+    termios impostazioni() const {
+        termios modo{};
+        tcgetattr(programma_->master(), &modo);
+        return modo;
     }
 
     // All that the terminal showed, and all that came down the pipe.
@@ -263,6 +271,20 @@ TEST(UscitaDalMenu, IncollaTraMarcheSpento) {
     const std::string dopo = p.schermo().substr(prima);
     const std::string spento = "\x1b[?2004l";
     EXPECT_TRUE(finisceCon(dopo, spento)) << "after e the terminal got " << leggibile(dopo);
+}
+
+// A crash that uses up the program's stack, planted at the menu's wait,
+// still gives the terminal back as the user had it: the handler runs on a
+// stack of its own. The program dies of the crash's own signal.
+TEST(PilaEsaurita, IlTerminaleTornaComEra) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    inProva p("poll:tty@1=overflow");
+    EXPECT_EQ(p.stato(), 128 + SIGSEGV);
+    const termios dopo = p.impostazioni();
+    EXPECT_NE(dopo.c_lflag & ICANON, 0u) << "line editing is still off";
+    EXPECT_NE(dopo.c_lflag & ECHO, 0u) << "echo is still off";
+    EXPECT_TRUE(finisceCon(p.schermo(), "\x1b[?2004l")) << "the terminal got " << leggibile(p.schermo(), 200);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
  *           before the real call, whose result stands
  *           pause: the process stops just before the real call, unseen by
  *           its handlers, until a SIGCONT from outside
+ *           overflow: just before the real call, the process uses up its
+ *           stack, and meets the SIGSEGV that ends it
  *
  * Each rule counts its own calls. A plan it cannot read ends the process
  * at its start with status 99 and says why. Plain C, built without the
@@ -35,7 +37,7 @@
 #include <unistd.h>
 
 enum chiamata { leggi, scrivi, attendi, imposta };
-enum azione { errore, massimo, segnale, sosta };
+enum azione { errore, massimo, segnale, sosta, trabocco };
 
 /* One rule of the plan. */
 struct regola {
@@ -105,6 +107,10 @@ static void leggiRegola(char* testo, struct regola* r) {
         r->azione = sosta;
         return;
     }
+    if (strcmp(cosa, "overflow") == 0) {
+        r->azione = trabocco;
+        return;
+    }
     for (i = 0; i < QUANTI(nomiErrori); ++i)
         if (strcmp(cosa, nomiErrori[i].nome) == 0) {
             r->azione = errore;
@@ -163,9 +169,24 @@ static void fermaInSilenzio(void) {
     sigprocmask(SIG_SETMASK, &prima, NULL);
 }
 
+/* Calls itself with no end, a page of the stack at a time, until the
+ * stack runs out. The page is used after the call, so that no compiler
+ * turns the calls into a loop; the end it never reaches is a flag that
+ * no compiler can read ahead. */
+static volatile int senzaFine = 1;
+
+__attribute__((noinline)) static int trabocca(volatile char* sotto) {
+    volatile char pagina[4096];
+    pagina[0] = sotto != NULL ? sotto[0] : 0;
+    if (!senzaFine)
+        return pagina[0];
+    return trabocca(pagina) + pagina[sizeof pagina - 1];
+}
+
 /* The rule that acts on this call, with the calls of each rule counted; a
- * signal or a stop it plants is carried out here, and no rule is given
- * back for it. fds holds the descriptors of the call (poll's several). */
+ * signal, a stop or an overflow it plants is carried out here, and no rule
+ * is given back for it. fds holds the descriptors of the call (poll's
+ * several). */
 static const struct regola* guasto(enum chiamata chiamata, const int* fds, size_t quanti) {
     const struct regola* scelta = NULL;
     for (int i = 0; i < regole; ++i) {
@@ -182,6 +203,8 @@ static const struct regola* guasto(enum chiamata chiamata, const int* fds, size_
             raise(r->valore);
         else if (r->azione == sosta)
             fermaInSilenzio();
+        else if (r->azione == trabocco)
+            trabocca(NULL);
         else
             scelta = r;
     }
