@@ -4,6 +4,8 @@
 //                                            listed record, memory per record
 //   vembro_measure syscalls [options] M1 M2  system calls per menu cycle, by
 //                                            kind (runs the program under strace)
+//   vembro_measure paste [options] BYTES...  how fast a field typed at the
+//                                            terminal takes a paste
 //
 // Options: --program PATH (default: the program built beside this tool),
 // --repetitions R (sessions only: the session of each N runs R times and
@@ -38,6 +40,7 @@ constexpr double chiamateVuoto = 2;        // system calls for a key that choose
 constexpr double chiamateAggiunta = 2;     // system calls for a whole add cycle
 constexpr double chiamateElimina = 4;      // system calls for a whole delete cycle
 constexpr double scrittureQuadro = 1;      // writes per frame
+constexpr double secondiPerMiB = 1;        // a paste of 1 MiB into a field
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAM;
@@ -303,6 +306,28 @@ int chiamate(const opzioni& o) {
     return rispettati ? 0 : 1;
 }
 
+// A paste into a field typed at the terminal: a word of so many bytes
+// pasted at the first field, in the marks of a bracketed paste, the rest
+// of the record typed after it, and e. The whole run is timed, the echo
+// of the word included; the target is a MiB in under a second.
+int incolla(const opzioni& o) {
+    std::cout << "A word pasted into the first field typed at the terminal, the rest of the record "
+                 "after it; the wall time of the whole run, the word's echo included.\n\n"
+              << "| bytes pasted | wall time | bytes per second |\n|---:|---:|---:|\n";
+    std::vector<obiettivo> obiettivi;
+    for (long byte : o.numeri) {
+        const std::string parola(static_cast<size_t>(byte), 'a');
+        const bilancio b =
+            sessioneRiuscita(o, {{"1\x1b[200~" + parola + "\x1b[201~\rRossi 1\r", 1}, {"e", 1}}, "", "");
+        const double mib = static_cast<double>(byte) / (1024 * 1024);
+        std::cout << "| " << migliaia(byte) << " | " << fisso(b.secondi, 3) << " s | "
+                  << migliaia(static_cast<long>(static_cast<double>(byte) / b.secondi)) << " |\n";
+        obiettivi.push_back({"a paste of " + migliaia(byte) + " bytes ≤ " + fisso(secondiPerMiB * mib, 2) + " s",
+                             fisso(b.secondi, 3) + " s", b.secondi <= secondiPerMiB * mib, true});
+    }
+    return stampaObiettivi(obiettivi, !o.soloConteggi) ? 0 : 1;
+}
+
 opzioni leggiOpzioni(int argc, char** argv) {
     opzioni o;
     for (int i = 2; i < argc; ++i) {
@@ -332,7 +357,9 @@ int main(int argc, char** argv) {
             return sessioni(leggiOpzioni(argc, argv));
         if (modo == "syscalls")
             return chiamate(leggiOpzioni(argc, argv));
-        std::cerr << "usage: vembro_measure sessions|syscalls [--program P] [--repetitions R] [--counts-only] N...\n";
+        if (modo == "paste")
+            return incolla(leggiOpzioni(argc, argv));
+        std::cerr << "usage: vembro_measure sessions|syscalls|paste [--program P] [--repetitions R] [--counts-only] N...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "vembro_measure: " << e.what() << '\n';

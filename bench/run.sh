@@ -29,12 +29,14 @@ if [[ $prova == 1 ]]; then
   numeri=(2000 10000)
   ripetizioni=1
   chiamate=(1000 11000)
+  incollati=(65536)
   elenco=(--benchmark_filter=/10000$ --benchmark_min_time=0.01)
   giudizio=(--counts-only)
 else
   numeri=(10000 100000 1000000)
   ripetizioni=3
   chiamate=(1000 11000)
+  incollati=(65536 1048576)
   elenco=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
           --benchmark_report_aggregates_only=true)
   giudizio=()
@@ -87,6 +89,10 @@ echo
 echo "## System calls per menu cycle"
 echo
 esegui "$misura" syscalls "${giudizio[@]}" "${chiamate[@]}"
+echo
+echo "## A paste into a field"
+echo
+esegui --times "$misura" paste "${giudizio[@]}" "${incollati[@]}"
 echo
 echo "## Listing beside a plain loop (Google Benchmark)"
 echo
