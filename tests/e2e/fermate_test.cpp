@@ -29,10 +29,6 @@ using namespace testi;
 
 namespace {
 
-// What the program sends for xterm-256color before each frame: the clear
-// and the erase of the scrollback.
-const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
-
 // bash's prompt: text that the notice of a stopped job, which quotes the
 // job's command line, can't hold.
 const std::string prompt = "bash> ";

@@ -3,6 +3,7 @@
 #include "programma.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sonda.h"
 #include "testi.h"
 
 #ifndef VEMBRO_PROGRAM
@@ -56,6 +58,8 @@ avvio avvioProgramma(const cartellaTemporanea& cartella) {
     a.soloAmbiente = true;
     return a;
 }
+
+const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
 
 std::string sulTerminale(const std::string& testo) {
     std::string schermo;
@@ -155,11 +159,22 @@ pseudoTerminale::pseudoTerminale(avvio a)
           a.righe = testi::altezzaSchermo;
           a.colonne = testi::larghezzaSchermo;
           return a;
-      }()) {}
+      }()),
+      tty_(ptsname(programma_.master())) {}
+
+bool pseudoTerminale::pronto() const {
+    return sonda::pronto(tty_, programma_.pid());
+}
 
 void pseudoTerminale::scrivi(const std::string& testo) {
     const ssize_t scritti = write(programma_.master(), testo.data(), testo.size());
     EXPECT_EQ(scritti, static_cast<ssize_t>(testo.size())) << "a write to the terminal";
+}
+
+bool pseudoTerminale::batti(const std::string& testo, int ms) {
+    const long prima = sonda::sonni(pid());
+    scrivi(testo);
+    return leggiFinche([&](const std::string&) { return sonda::sonni(pid()) != prima && pronto(); }, ms);
 }
 
 bool pseudoTerminale::leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {

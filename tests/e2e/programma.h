@@ -30,6 +30,10 @@ std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella);
 // environment with nothing else of ours.
 avvio avvioProgramma(const cartellaTemporanea& cartella);
 
+// What the program sends before each frame in the terminal that the tests
+// name (xterm-256color): the clear and the erase of the scrollback.
+extern const std::string pulisci;
+
 // A text as a terminal shows it: each newline as carriage return and
 // newline.
 std::string sulTerminale(const std::string& testo);
@@ -89,12 +93,23 @@ public:
     // passes; says whether it held.
     bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms);
 
+    // True when the program has taken all that was written to the
+    // terminal and waits for more with no time limit (see sonda::pronto).
+    bool pronto() const;
+
+    // Writes the bytes, then reads what comes back until the program has
+    // woken for them and is ready again, or tempo(ms) passes; says whether
+    // it is. The terminal hands the bytes on a moment after the write:
+    // until the program wakes, it only seems ready.
+    bool batti(const std::string& testo, int ms);
+
     // Reads what comes back until the program ends: its exit status, or
     // nothing when it still runs after tempo(ms).
     std::optional<int> leggiFinoAllaFine(int ms);
 
 private:
     processo programma_;
+    std::string tty_;  // the terminal's device
     std::string arrivato_;
 };
 
