@@ -31,6 +31,14 @@ protected:
 
 const int larghezza = larghezzaSchermo;
 
+// Leaves the listing with a key, then the program with e: status 1, and
+// the terminal's settings as they were.
+void lasciaLElencoEdEsci(finestra& x) {
+    x.premi("x");
+    x.premi("e");
+    EXPECT_TRUE(x.finitoCon(1));
+}
+
 // Home and Delete as xterm sends them edit a field; a lone Esc at the menu
 // chooses nothing once the wait for the rest of a key is over.
 TEST_F(Xterm, TastiVeriAlCampoEAlMenu) {
@@ -47,9 +55,7 @@ TEST_F(Xterm, TastiVeriAlCampoEAlMenu) {
     ASSERT_TRUE(x.aspettaSchermo(menu(1), larghezza));
     x.premi("2");
     ASSERT_TRUE(x.aspettaSchermo(menu(1) + elenco({{"Anna", "Neri", "1"}}), larghezza));
-    x.premi("x");
-    x.premi("e");
-    EXPECT_TRUE(x.finitoCon(1));
+    lasciaLElencoEdEsci(x);
 }
 
 // xterm's paste of the primary selection: at the menu one key that
@@ -65,9 +71,7 @@ TEST_F(Xterm, IncollatoAlMenuEAUnCampo) {
     ASSERT_TRUE(x.aspettaSchermo(menu(1), larghezza));
     x.premi("2");
     ASSERT_TRUE(x.aspettaSchermo(menu(1) + elenco({{"Marco", "Rossetti", "1800"}}), larghezza));
-    x.premi("x");
-    x.premi("e");
-    EXPECT_TRUE(x.finitoCon(1));
+    lasciaLElencoEdEsci(x);
 }
 
 // A window made narrower than a listed name, then wide again: each time
@@ -88,9 +92,7 @@ TEST_F(Xterm, RidimensionataRidisegna) {
     ASSERT_TRUE(x.aspettaSchermo(schermata, 40));
     x.ridimensiona(larghezza, altezzaSchermo);
     ASSERT_TRUE(x.aspettaSchermo(schermata, larghezza));
-    x.premi("x");
-    x.premi("e");
-    EXPECT_TRUE(x.finitoCon(1));
+    lasciaLElencoEdEsci(x);
 }
 
 }  // namespace
