@@ -201,6 +201,8 @@ TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
 // at column 0 of that line. (After a death by Ctrl+C bash starts a new line
 // of its own, which would hide a missing one.)
 TEST(ControlloDeiLavori, PromptDiBashAllaRigaSottoIlMenu) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
     shell terminale(shell::quale::bash);
     ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
     terminale.premi("1");
