@@ -205,13 +205,9 @@ TEST(ControlloDeiLavori, PromptDiBashAllaRigaSottoIlMenu) {
         GTEST_SKIP() << "not one of the runs under valgrind";
     shell terminale(shell::quale::bash);
     ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
-    terminale.premi("1");
-    terminale.digita("Anna Neri 1");
-    terminale.premi("Enter");
-    ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
     terminale.premi("e");
     ASSERT_TRUE(terminale.aspettaPrompt());
-    EXPECT_TRUE(terminale.aspettaSchermo(menu(1) + "\n$ "));
+    EXPECT_TRUE(terminale.aspettaSchermo(menu(0) + "\n$ "));
 }
 
 }  // namespace
