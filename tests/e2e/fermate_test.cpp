@@ -34,12 +34,16 @@ namespace {
 const std::string prompt = "bash> ";
 
 // bash, interactive, on a pseudo-terminal of its own, with the program as
-// its job: keys are written to the terminal, all that comes back is kept.
+// its job, started in the foreground or, with &, in the background: keys
+// are written to the terminal, all that comes back is kept.
 class lavoro {
 public:
+    enum class partenza { primoPiano, sfondo };
+
     // The program's fields from a file when ingresso holds some; faults
     // planted in it (but not in bash) when guasti names some.
-    explicit lavoro(const std::string& ingresso = "", const std::string& guasti = "") {
+    explicit lavoro(const std::string& ingresso = "", partenza come = partenza::primoPiano,
+                    const std::string& guasti = "") {
         if (!ingresso.empty())
             scriviFile(cartella_.file("ingresso"), ingresso);
         avvio a;
@@ -47,8 +51,6 @@ public:
         a.ambiente = ambienteProgramma(cartella_);
         a.ambiente.push_back("PS1=" + prompt);
         a.soloAmbiente = true;
-        a.righe = altezzaSchermo;
-        a.colonne = larghezzaSchermo;
         shell_.emplace(a);
         EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, prompt); }, 5000));
         std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec env \"$@\" \"$0\"' '" +
@@ -56,9 +58,17 @@ public:
         if (!guasti.empty())
             for (const std::string& variabile : variabiliGuasti(a.ambiente, guasti))
                 riga += " '" + variabile + "'";
-        riga += std::string(ingresso.empty() ? "" : " < ingresso") + "\r";
+        riga += std::string(ingresso.empty() ? "" : " < ingresso") + (come == partenza::sfondo ? " &" : "") + "\r";
         scrivi(riga);
-        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))); }, 5000));
+        if (come == partenza::primoPiano) {
+            EXPECT_TRUE(
+                leggiFinche([](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))); }, 5000));
+        } else {
+            // bash tells the job's number and shows its prompt again.
+            EXPECT_TRUE(leggiFinche(
+                [](const std::string& t) { return occorrenze(t, prompt) == 2 && finisceCon(t, prompt); }, 5000));
+        }
+        EXPECT_TRUE(aspetta(5000, [&] { return finisceCon(leggiFile(cartella_.file("pid")), "\n"); }));
         pid_ = std::atoi(leggiFile(cartella_.file("pid")).c_str());
     }
 
@@ -70,17 +80,14 @@ public:
     }
 
     pid_t pid() const { return pid_; }
-    void scrivi(const std::string& testo) {
-        const ssize_t scritti = write(shell_->master(), testo.data(), testo.size());
-        ASSERT_EQ(scritti, static_cast<ssize_t>(testo.size()));
-    }
+    void scrivi(const std::string& testo) { shell_->scrivi(testo); }
 
     // All that came back since the start.
-    const std::string& arrivato() const { return arrivato_; }
+    const std::string& arrivato() const { return shell_->arrivato(); }
 
     // Reads what comes back until condizione holds for it, or ms pass.
     bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {
-        return e2e::leggiFinche(shell_->master(), arrivato_, [&] { return condizione(arrivato_); }, ms);
+        return shell_->leggiFinche(condizione, ms);
     }
 
     // Waits until the program is stopped, or ms pass.
@@ -104,7 +111,7 @@ public:
     // starts. A key typed just before the stop that the program had not
     // read yet is bash's now: Ctrl+U erases it from bash's line first.
     size_t fg() {
-        ultimoFg_ = arrivato_.size();
+        ultimoFg_ = arrivato().size();
         scrivi("\x15" "fg\r");
         return ultimoFg_;
     }
@@ -117,13 +124,12 @@ public:
         };
         return "the program " + di(pid_) + ", bash " + di(shell_->pid()) + ", the terminal's group " +
                std::to_string(tcgetpgrp(shell_->master())) + "; what came back since the last fg:\n" +
-               leggibile(arrivato_.substr(ultimoFg_));
+               leggibile(arrivato().substr(ultimoFg_));
     }
 
 private:
     cartellaTemporanea cartella_{"fermate"};
-    std::optional<processo> shell_;
-    std::string arrivato_;
+    std::optional<pseudoTerminale> shell_;
     size_t ultimoFg_ = 0;  // where the answer to the last fg starts
     pid_t pid_ = -1;
 };
@@ -198,7 +204,7 @@ class FermataPiantata : public testing::TestWithParam<punto> {};
 TEST_P(FermataPiantata, DopoUnTasto) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
-    lavoro l("", GetParam().guasti);
+    lavoro l("", lavoro::partenza::primoPiano, GetParam().guasti);
     // The key comes once the program waits for it, so that the calls are
     // counted from the same place on every run: a key there before the
     // first wait would spare the program that wait's read and poll.
@@ -256,6 +262,28 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
         << "the listing was not written to its end before the screen was drawn again";
     l.scrivi("x");
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, finale); }, 5000));
+    l.scrivi("e");
+}
+
+// Started in the background (vembro &), the program waits, stopped as any
+// job that wants the terminal, until fg gives it the terminal: then it
+// draws its first menu, from one clear. Once it waits for its key, all it
+// would draw has come: one clear and one menu, not a menu from the
+// background and the same again after fg.
+TEST(Lavoro, AvviatoInSecondoPianoPoiFg) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises";
+    lavoro l("", lavoro::partenza::sfondo);
+    ASSERT_TRUE(l.aspettaFermo(5000)) << "started in the background, the program does not wait stopped; "
+                                      << l.dove();
+    l.fg();
+    const std::string menuIntero = sulTerminale(menu(0));
+    ASSERT_TRUE(l.leggiFinche(
+        [&](const std::string& t) { return finisceCon(t, menuIntero) && inAttesa(l.pid()); }, 5000))
+        << "no menu after fg; " << l.dove();
+    l.leggiFinche([](const std::string&) { return false; }, 0);
+    EXPECT_EQ(occorrenze(l.arrivato(), pulisci), 1u) << l.dove();
+    EXPECT_EQ(occorrenze(l.arrivato(), menuIntero), 1u) << l.dove();
     l.scrivi("e");
 }
 

@@ -227,4 +227,18 @@ TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
         EXPECT_EQ(riga.find("^["), std::string::npos) << riga;
 }
 
+// The way out by e leaves the cursor at the start of a new line below the
+// last menu: bash, which starts its prompt wherever the cursor is, shows it
+// at column 0 of that line. (After a death by Ctrl+C bash starts a new line
+// of its own, which would hide a missing one.)
+TEST(ControlloDeiLavori, PromptDiBashAllaRigaSottoIlMenu) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    shell terminale(shell::quale::bash);
+    ASSERT_NO_FATAL_FAILURE(lanciaComeLavoro(terminale));
+    terminale.premi("e");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    EXPECT_TRUE(terminale.aspettaSchermo(menu(0) + "\n$ "));
+}
+
 }  // namespace

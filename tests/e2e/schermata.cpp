@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "testi.h"
-
 namespace e2e {
 
 namespace {
@@ -16,8 +14,7 @@ bool continua(char c) {
 
 }  // namespace
 
-schermata sulPannello(const std::string& prima, const std::string& dopo) {
-    constexpr int larghezza = testi::larghezzaSchermo;
+schermata sulPannello(const std::string& prima, const std::string& dopo, int larghezza) {
     const std::string testo = prima + dopo;
     schermata risultato{{""}, {0, 0}};
     int colonna = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testi.h"
+
 namespace e2e {
 
 // A cell of the pane: x is the column, y the line, both from 0.
@@ -25,6 +27,8 @@ struct schermata {
 // column at most), a line longer than the pane goes on on the next one,
 // and a character of several bytes takes one column. Of a text longer than
 // the pane, the last lines, as the pane keeps them when it scrolls.
-schermata sulPannello(const std::string& prima, const std::string& dopo = "");
+// The pane is of the tests' size, or as wide as larghezza says.
+schermata sulPannello(const std::string& prima, const std::string& dopo = "",
+                      int larghezza = testi::larghezzaSchermo);
 
 }  // namespace e2e
