@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         const double rapporto = comando->second / semplice->second;
         obiettivi.push_back({"listing " + migliaia(std::stol(dimensione)) + " records ≤ " +
                                  fisso(rapportoMassimo, 1) + "× the plain loop",
-                             fisso(rapporto, 2) + "×", rapporto <= rapportoMassimo});
+                             fisso(rapporto, 2) + "×", rapporto <= rapportoMassimo, true});
     }
     return stampaObiettivi(obiettivi) ? 0 : 1;
 }

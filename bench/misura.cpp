@@ -4,11 +4,16 @@
 //                                            listed record, memory per record
 //   vembro_measure syscalls [options] M1 M2  system calls per menu cycle, by
 //                                            kind (runs the program under strace)
+//   vembro_measure paste [options] BYTES...  how fast a field typed at the
+//                                            terminal takes a paste
 //
 // Options: --program PATH (default: the program built beside this tool),
 // --repetitions R (sessions only: the session of each N runs R times and
-// each figure keeps its least value). Prints Markdown tables; the exit
-// status is 1 when a target is missed and 2 when a session goes wrong.
+// each figure keeps its least value), --counts-only (only the targets that
+// do not follow the machine's speed are judged: system calls, writes per
+// frame, memory per record; times are reported). Prints Markdown tables;
+// the exit status is 1 when a target judged is missed and 2 when a session
+// goes wrong.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +34,18 @@ namespace {
 
 // What each figure must not exceed.
 constexpr double memoriaMassima = 96;      // bytes per record
+constexpr double margineAllocatore = 2;    // bytes per record the allocator may add, now and then
 constexpr double crescitaMassima = 1.3;    // per-record cost, largest N over smallest
 constexpr double chiamateVuoto = 2;        // system calls for a key that chooses nothing
 constexpr double chiamateAggiunta = 2;     // system calls for a whole add cycle
 constexpr double chiamateElimina = 4;      // system calls for a whole delete cycle
+constexpr double scrittureQuadro = 1;      // writes per frame
+constexpr double secondiPerMiB = 1;        // a paste of 1 MiB into a field
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAM;
     int ripetizioni = 1;
+    bool soloConteggi = false;
     std::vector<long> numeri;
 };
 
@@ -144,9 +153,10 @@ std::vector<obiettivo> obiettiviSessioni(const std::vector<misure>& tutte) {
     std::vector<obiettivo> obiettivi;
     for (size_t i = 1; i < tutte.size(); ++i) {
         const auto [byte, risoluzione] = memoriaPerRecord(tutte[i - 1], tutte[i]);
-        obiettivi.push_back({"peak memory per record ≤ " + fisso(memoriaMassima, 0) + " B (± " +
+        obiettivi.push_back({"peak memory per record ≤ " + fisso(memoriaMassima, 0) + " B, and " +
+                                 fisso(margineAllocatore, 0) + " B for the allocator (± " +
                                  fisso(risoluzione, 2) + " B: whole pages)",
-                             fisso(byte, 2) + " B", byte <= memoriaMassima + risoluzione});
+                             fisso(byte, 2) + " B", byte <= memoriaMassima + margineAllocatore + risoluzione});
     }
     if (tutte.size() < 2)
         return obiettivi;
@@ -162,7 +172,7 @@ std::vector<obiettivo> obiettiviSessioni(const std::vector<misure>& tutte) {
     for (const auto& [cosa, rapporto] : rapporti)
         obiettivi.push_back({std::string(cosa) + ", CPU " + quale + " ≤ " +
                                  fisso(crescitaMassima, 1) + "×",
-                             fisso(rapporto, 2) + "×", rapporto <= crescitaMassima});
+                             fisso(rapporto, 2) + "×", rapporto <= crescitaMassima, true});
     return obiettivi;
 }
 
@@ -177,7 +187,7 @@ int sessioni(const opzioni& o) {
     for (long n : numeri)
         tutte.push_back(misuraSessione(o, cartella, n));
     stampaSessioni(o, tutte);
-    return stampaObiettivi(obiettiviSessioni(tutte)) ? 0 : 1;
+    return stampaObiettivi(obiettiviSessioni(tutte), !o.soloConteggi) ? 0 : 1;
 }
 
 // Calls by kind from the summary that strace -c writes.
@@ -272,6 +282,13 @@ int chiamate(const opzioni& o) {
     std::cout << " |\n";
 
     const double vuoto = somma(colonne[0]), aggiunta = somma(colonne[1]), elimina = somma(colonne[2]);
+    // A no-op cycle draws one frame (the menu), a delete cycle two (its
+    // message, then the menu).
+    const auto scritture = [](const std::map<std::string, double>& colonna) {
+        const auto trovato = colonna.find("write");
+        return trovato == colonna.end() ? 0.0 : trovato->second;
+    };
+    const double perQuadro = std::max(scritture(colonne[0]), scritture(colonne[2]) / 2);
     // The field reads come from a buffer of the stream: a fraction of a call
     // per record, which the figure rounds away.
     const double margine = 0.05;
@@ -283,8 +300,32 @@ int chiamate(const opzioni& o) {
                 fisso(aggiunta, 3), aggiunta < chiamateAggiunta + margine},
                {"system calls for a whole delete cycle ≤ " + fisso(chiamateElimina, 0),
                 fisso(elimina, 3), elimina < chiamateElimina + margine},
+               {"writes per frame ≤ " + fisso(scrittureQuadro, 0) + " (no-op and delete cycles)",
+                fisso(perQuadro, 3), perQuadro < scrittureQuadro + margine},
     });
     return rispettati ? 0 : 1;
+}
+
+// A paste into a field typed at the terminal: a word of so many bytes
+// pasted at the first field, in the marks of a bracketed paste, the rest
+// of the record typed after it, and e. The whole run is timed, the echo
+// of the word included; the target is a MiB in under a second.
+int incolla(const opzioni& o) {
+    std::cout << "A word pasted into the first field typed at the terminal, the rest of the record "
+                 "after it; the wall time of the whole run, the word's echo included.\n\n"
+              << "| bytes pasted | wall time | bytes per second |\n|---:|---:|---:|\n";
+    std::vector<obiettivo> obiettivi;
+    for (long byte : o.numeri) {
+        const std::string parola(static_cast<size_t>(byte), 'a');
+        const bilancio b =
+            sessioneRiuscita(o, {{"1\x1b[200~" + parola + "\x1b[201~\rRossi 1\r", 1}, {"e", 1}}, "", "");
+        const double mib = static_cast<double>(byte) / (1024 * 1024);
+        std::cout << "| " << migliaia(byte) << " | " << fisso(b.secondi, 3) << " s | "
+                  << migliaia(static_cast<long>(static_cast<double>(byte) / b.secondi)) << " |\n";
+        obiettivi.push_back({"a paste of " + migliaia(byte) + " bytes ≤ " + fisso(secondiPerMiB * mib, 2) + " s",
+                             fisso(b.secondi, 3) + " s", b.secondi <= secondiPerMiB * mib, true});
+    }
+    return stampaObiettivi(obiettivi, !o.soloConteggi) ? 0 : 1;
 }
 
 opzioni leggiOpzioni(int argc, char** argv) {
@@ -295,6 +336,8 @@ opzioni leggiOpzioni(int argc, char** argv) {
             o.programma = argv[++i];
         else if (parola == "--repetitions" && i + 1 < argc)
             o.ripetizioni = std::max(1, std::atoi(argv[++i]));
+        else if (parola == "--counts-only")
+            o.soloConteggi = true;
         else if (std::atol(parola.c_str()) > 0)
             o.numeri.push_back(std::atol(parola.c_str()));
         else
@@ -314,7 +357,9 @@ int main(int argc, char** argv) {
             return sessioni(leggiOpzioni(argc, argv));
         if (modo == "syscalls")
             return chiamate(leggiOpzioni(argc, argv));
-        std::cerr << "usage: vembro_measure sessions|syscalls [--program P] [--repetitions R] N...\n";
+        if (modo == "paste")
+            return incolla(leggiOpzioni(argc, argv));
+        std::cerr << "usage: vembro_measure sessions|syscalls|paste [--program P] [--repetitions R] [--counts-only] N...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "vembro_measure: " << e.what() << '\n';

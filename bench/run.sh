@@ -3,12 +3,14 @@
 # every figure, with its target, as Markdown tables.
 #
 #   bench/run.sh           the full run: 10,000, 100,000 and 1,000,000 records
-#   bench/run.sh --smoke   a quick run with small numbers, to keep it working;
-#                          a missed target does not fail it
+#   bench/run.sh --smoke   a quick run with small numbers, as CI makes it: it
+#                          judges only the targets that do not follow the
+#                          machine's speed (system calls, writes per frame,
+#                          memory per record) and reports the times
 #
 # Needs cmake, g++, strace and Debian's libbenchmark-dev. Exit status: 0 when
-# every target is met (or in a smoke run), 1 when one is missed, 2 when a
-# measurement could not be made.
+# every target judged is met, 1 when one is missed, 2 when a measurement
+# could not be made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,17 +22,24 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
+# The system calls are counted over as many cycles as in the full run: a
+# key that the program had to wait for costs a read and a poll more, and
+# over fewer cycles those few would show in the figure.
 if [[ $prova == 1 ]]; then
-  numeri=(1000 3000)
+  numeri=(2000 10000)
   ripetizioni=1
-  chiamate=(100 300)
+  chiamate=(1000 11000)
+  incollati=(65536)
   elenco=(--benchmark_filter=/10000$ --benchmark_min_time=0.01)
+  giudizio=(--counts-only)
 else
   numeri=(10000 100000 1000000)
   ripetizioni=3
   chiamate=(1000 11000)
+  incollati=(65536 1048576)
   elenco=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
           --benchmark_report_aggregates_only=true)
+  giudizio=()
 fi
 
 for comando in cmake strace; do
@@ -49,13 +58,18 @@ fi
 misura=build-bench/bench/vembro_measure
 
 # Runs one measurement; a missed target (status 1) is remembered, anything
-# else that is not 0 ends the run.
+# else that is not 0 ends the run. With --times first, the measurement's
+# targets are all times, which a smoke run only reports.
 mancati=0
 esegui() {
-  local stato=0
+  local stato=0 tempi=0
+  if [[ $1 == --times ]]; then
+    tempi=1
+    shift
+  fi
   "$@" || stato=$?
   if [[ $stato == 1 ]]; then
-    mancati=1
+    [[ $tempi == 1 && $prova == 1 ]] || mancati=1
   elif [[ $stato != 0 ]]; then
     echo "bench/run.sh: $1 failed with status $stato" >&2
     exit 2
@@ -70,19 +84,22 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
 echo
 echo "## Bulk sessions through a pseudo-terminal"
 echo
-esegui "$misura" sessions --repetitions "$ripetizioni" "${numeri[@]}"
+esegui "$misura" sessions "${giudizio[@]}" --repetitions "$ripetizioni" "${numeri[@]}"
 echo
 echo "## System calls per menu cycle"
 echo
-esegui "$misura" syscalls "${chiamate[@]}"
+esegui "$misura" syscalls "${giudizio[@]}" "${chiamate[@]}"
+echo
+echo "## A paste into a field"
+echo
+esegui --times "$misura" paste "${giudizio[@]}" "${incollati[@]}"
 echo
 echo "## Listing beside a plain loop (Google Benchmark)"
 echo
-esegui build-bench/bench/vembro_listing "${elenco[@]}"
+esegui --times build-bench/bench/vembro_listing "${elenco[@]}"
 
 if [[ $prova == 1 ]]; then
   echo
-  echo "Smoke run: the figures above are from small numbers and say nothing."
-  exit 0
+  echo "Smoke run: the times above are from small numbers and say nothing; the counts are judged."
 fi
 exit $mancati

@@ -18,13 +18,14 @@ std::string fisso(double valore, int decimali) {
     return testo.str();
 }
 
-bool stampaObiettivi(const std::vector<obiettivo>& obiettivi) {
+bool stampaObiettivi(const std::vector<obiettivo>& obiettivi, bool conTempi) {
     bool tuttiRispettati = true;
     std::cout << "\n| target | figure | verdict |\n|---|---:|---|\n";
     for (const obiettivo& o : obiettivi) {
+        const bool giudicato = conTempi || !o.tempo;
         std::cout << "| " << o.cosa << " | " << o.cifra << " | "
-                  << (o.rispettato ? "met" : "**missed**") << " |\n";
-        tuttiRispettati = tuttiRispettati && o.rispettato;
+                  << (o.rispettato ? "met" : giudicato ? "**missed**" : "missed (a time: not judged)") << " |\n";
+        tuttiRispettati = tuttiRispettati && (o.rispettato || !giudicato);
     }
     return tuttiRispettati;
 }

@@ -11,13 +11,17 @@ std::string migliaia(long n);
 // A number with so many decimals.
 std::string fisso(double valore, int decimali);
 
-// A target, the figure measured against it, and whether it was met.
+// A target, the figure measured against it, and whether it was met. A
+// time (or a ratio of times) follows the machine's speed and load; a count
+// (system calls, writes, bytes) does not.
 struct obiettivo {
     std::string cosa;
     std::string cifra;
     bool rispettato;
+    bool tempo = false;
 };
 
 // Prints the table "target | figure | verdict", after a blank line; true
-// when every target was met.
-bool stampaObiettivi(const std::vector<obiettivo>& obiettivi);
+// when every target judged was met. With conTempi false the targets that
+// are times are reported and not judged.
+bool stampaObiettivi(const std::vector<obiettivo>& obiettivi, bool conTempi = true);

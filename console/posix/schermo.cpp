@@ -22,6 +22,7 @@ constexpr std::size_t codaMassima = 128 * 1024;
 constexpr std::size_t rigaMassima = 4096;
 
 bool errore_ = false;
+bool sulTerminale_ = false;  // standard output is the terminal
 
 // Says once, on standard error, that standard output can't be written.
 void segnala(int numero) {
@@ -50,7 +51,7 @@ public:
     void aggiungi(std::string_view testo) {
         if (testo.size() >= codaMassima) {
             lascia(coda_.size());
-            daColonna_ = colonnaDopo(testo.substr(0, testo.size() - codaMassima), daColonna_);
+            passaOltre(testo.substr(0, testo.size() - codaMassima));
             testo.remove_prefix(testo.size() - codaMassima);
         } else if (coda_.size() + testo.size() > coda_.capacity()) {
             lascia(coda_.size() + testo.size() - codaMassima);
@@ -73,8 +74,16 @@ private:
     void lascia(std::size_t quanti) {
         while (quanti < coda_.size() && (static_cast<unsigned char>(coda_[quanti]) & 0xc0) == 0x80)
             ++quanti;
-        daColonna_ = colonnaDopo(std::string_view(coda_).substr(0, quanti), daColonna_);
+        passaOltre(std::string_view(coda_).substr(0, quanti));
         coda_.erase(0, quanti);
+    }
+
+    // Notes the column at which what follows a dropped text begins: only
+    // the dropped text's last line counts.
+    void passaOltre(std::string_view lasciato) {
+        const std::size_t aCapo = lasciato.rfind('\n');
+        daColonna_ = aCapo == std::string_view::npos ? colonnaDopo(lasciato, daColonna_)
+                                                     : colonnaDopo(lasciato.substr(aCapo + 1), 0);
     }
 
     std::string coda_;
@@ -125,8 +134,11 @@ protected:
     int sync() override { return 0; }
 
 private:
+    // Only the terminal's screen is drawn again, and only there is a
+    // prompt's line shown: standard output elsewhere is not noted.
     void annotaFinQui() {
-        nota.aggiungi(std::string_view(annotato_, static_cast<std::size_t>(pptr() - annotato_)));
+        if (sulTerminale_)
+            nota.aggiungi(std::string_view(annotato_, static_cast<std::size_t>(pptr() - annotato_)));
         annotato_ = pptr();
     }
 
@@ -135,7 +147,6 @@ private:
 };
 
 registroSchermo* registro = nullptr;
-bool sulTerminale_ = false;
 std::string disegno;  // a redraw, with its room taken at the start
 
 }  // namespace
@@ -167,7 +178,8 @@ void invia() {
 }
 
 void annota(std::string_view testo) {
-    registro->nota.aggiungi(testo);
+    if (sulTerminale_)
+        registro->nota.aggiungi(testo);
 }
 
 const std::string& riga() {

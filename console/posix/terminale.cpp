@@ -263,10 +263,10 @@ void restituisci(perche motivo) {
     sigaddset(&soloTtou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &soloTtou, &prima);
     const timespec scadenza = fra(millisecondiPerUscire);
-    const std::string& modi = t.campo ? t.uscitaDalCampo : t.uscitaDalMenu;
-    mandaEntro(modi.data(), modi.size(), scadenza);
     if (motivo == perche::fine && t.schermo)
         mandaEntro("\r\n", 2, scadenza);
+    const std::string& modi = t.campo ? t.uscitaDalCampo : t.uscitaDalMenu;
+    mandaEntro(modi.data(), modi.size(), scadenza);
     tcsetattr(t.ingresso, TCSANOW, &t.utente);
     sigprocmask(SIG_SETMASK, &prima, nullptr);
 }

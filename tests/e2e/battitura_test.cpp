@@ -17,6 +17,9 @@ std::vector<passo> elencaEdEsci(int n, const std::vector<voce>& voci) {
             esce(1)};
 }
 
+// What st sends for Home and Delete outside keypad mode.
+const std::string homeDiSt = "\x1b[H", cancDiSt = "\x1b[P";
+
 // Salary lines typed and refused, each followed by the refusal.
 std::string rifiutati(const std::vector<std::string>& parole) {
     std::string testo;
@@ -157,6 +160,19 @@ std::vector<sessione> sessioni() {
         {"incollato_a_un_campo_riempie_i_campi",
          poi({{premi("1"), schermo(menu(0) + promptNome), incolla("Anna\nNeri\n10\n3\ne\n"), schermo(menu(1))},
               elencaEdEsci(1, {{"Anna", "Neri", "10"}})})},
+        // st, outside keypad mode, sends Home as Esc [ H and Delete as
+        // Esc [ P: at a field the latter deletes the letter under the
+        // cursor, unless the user's inputrc binds it (here to type a Z).
+        {"canc_di_st_toglie_la_lettera_sotto_il_cursore",
+         poi({{premi("1"), digita("XAnna Neri 1"), digita(homeDiSt), digita(cancDiSt),
+               schermo(menu(0) + promptNome, "Anna Neri 1"), premi("Enter"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Anna", "Neri", "1"}})}),
+         conPreambolo("export TERM=st-256color")},
+        {"canc_di_st_come_lo_lega_l_inputrc",
+         poi({{premi("1"), digita("Anna Neri 1"), digita(homeDiSt), digita(cancDiSt),
+               schermo(menu(0) + promptNome + "Z", "Anna Neri 1"), premi("Enter"), schermo(menu(1))},
+              elencaEdEsci(1, {{"ZAnna", "Neri", "1"}})}),
+         conPreambolo("printf '\"\\\\e[P\": \"Z\"\\n' > inputrc; export INPUTRC=\"$PWD/inputrc\" TERM=st-256color")},
     };
 }
 

@@ -29,19 +29,21 @@ using namespace testi;
 
 namespace {
 
-// What the program sends for xterm-256color before each frame: the clear
-// and the erase of the scrollback.
-const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
-
 // bash's prompt: text that the notice of a stopped job, which quotes the
 // job's command line, can't hold.
 const std::string prompt = "bash> ";
 
 // bash, interactive, on a pseudo-terminal of its own, with the program as
-// its job: keys are written to the terminal, all that comes back is kept.
+// its job, started in the foreground or, with &, in the background: keys
+// are written to the terminal, all that comes back is kept.
 class lavoro {
 public:
-    explicit lavoro(const std::string& ingresso = "") {
+    enum class partenza { primoPiano, sfondo };
+
+    // The program's fields from a file when ingresso holds some; faults
+    // planted in it (but not in bash) when guasti names some.
+    explicit lavoro(const std::string& ingresso = "", partenza come = partenza::primoPiano,
+                    const std::string& guasti = "") {
         if (!ingresso.empty())
             scriviFile(cartella_.file("ingresso"), ingresso);
         avvio a;
@@ -49,14 +51,24 @@ public:
         a.ambiente = ambienteProgramma(cartella_);
         a.ambiente.push_back("PS1=" + prompt);
         a.soloAmbiente = true;
-        a.righe = altezzaSchermo;
-        a.colonne = larghezzaSchermo;
         shell_.emplace(a);
         EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, prompt); }, 5000));
-        std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec \"$0\"' '" +
-                           comandoProgramma().back() + "'" + (ingresso.empty() ? "" : " < ingresso") + "\r";
+        std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec env \"$@\" \"$0\"' '" +
+                           comandoProgramma().back() + "'";
+        if (!guasti.empty())
+            for (const std::string& variabile : variabiliGuasti(a.ambiente, guasti))
+                riga += " '" + variabile + "'";
+        riga += std::string(ingresso.empty() ? "" : " < ingresso") + (come == partenza::sfondo ? " &" : "") + "\r";
         scrivi(riga);
-        EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))); }, 5000));
+        if (come == partenza::primoPiano) {
+            EXPECT_TRUE(
+                leggiFinche([](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))); }, 5000));
+        } else {
+            // bash tells the job's number and shows its prompt again.
+            EXPECT_TRUE(leggiFinche(
+                [](const std::string& t) { return occorrenze(t, prompt) == 2 && finisceCon(t, prompt); }, 5000));
+        }
+        EXPECT_TRUE(aspetta(5000, [&] { return finisceCon(leggiFile(cartella_.file("pid")), "\n"); }));
         pid_ = std::atoi(leggiFile(cartella_.file("pid")).c_str());
     }
 
@@ -68,17 +80,14 @@ public:
     }
 
     pid_t pid() const { return pid_; }
-    void scrivi(const std::string& testo) {
-        const ssize_t scritti = write(shell_->master(), testo.data(), testo.size());
-        ASSERT_EQ(scritti, static_cast<ssize_t>(testo.size()));
-    }
+    void scrivi(const std::string& testo) { shell_->scrivi(testo); }
 
     // All that came back since the start.
-    const std::string& arrivato() const { return arrivato_; }
+    const std::string& arrivato() const { return shell_->arrivato(); }
 
     // Reads what comes back until condizione holds for it, or ms pass.
     bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {
-        return e2e::leggiFinche(shell_->master(), arrivato_, [&] { return condizione(arrivato_); }, ms);
+        return shell_->leggiFinche(condizione, ms);
     }
 
     // Waits until the program is stopped, or ms pass.
@@ -102,7 +111,7 @@ public:
     // starts. A key typed just before the stop that the program had not
     // read yet is bash's now: Ctrl+U erases it from bash's line first.
     size_t fg() {
-        ultimoFg_ = arrivato_.size();
+        ultimoFg_ = arrivato().size();
         scrivi("\x15" "fg\r");
         return ultimoFg_;
     }
@@ -115,13 +124,12 @@ public:
         };
         return "the program " + di(pid_) + ", bash " + di(shell_->pid()) + ", the terminal's group " +
                std::to_string(tcgetpgrp(shell_->master())) + "; what came back since the last fg:\n" +
-               leggibile(arrivato_.substr(ultimoFg_));
+               leggibile(arrivato().substr(ultimoFg_));
     }
 
 private:
     cartellaTemporanea cartella_{"fermate"};
-    std::optional<processo> shell_;
-    std::string arrivato_;
+    std::optional<pseudoTerminale> shell_;
     size_t ultimoFg_ = 0;  // where the answer to the last fg starts
     pid_t pid_ = -1;
 };
@@ -136,40 +144,81 @@ void ferma(lavoro& l, fermata come) {
         l.scrivi("\x1a");
 }
 
+// The program, stopped, once bash has told of it, resumed with fg: the
+// menu comes whole, from its clear, at the end of all that the program
+// writes.
+void fermoPoiFg(lavoro& l, const std::string& quale) {
+    ASSERT_TRUE(l.aspettaFermo(3000)) << quale << ": the program did not stop";
+    ASSERT_TRUE(l.aspettaAvviso(5000)) << quale << ": bash did not tell of the stop; " << l.dove();
+    const size_t da = l.fg();
+    const std::string menuIntero = sulTerminale(menu(0));
+    const bool ridisegnato = l.leggiFinche(
+        [&](const std::string& t) {
+            const size_t pulito = t.find(pulisci, da);
+            return pulito != std::string::npos && finisceCon(t, menuIntero) &&
+                   t.find(menuIntero, pulito) != std::string::npos;
+        },
+        2000);
+    ASSERT_TRUE(ridisegnato) << quale << ": the menu is not drawn again after fg; what came after it:\n"
+                             << leggibile(l.arrivato().substr(da));
+}
+
 class Fermate : public testing::TestWithParam<fermata> {};
 
 // A key that chooses nothing, then the stop 0 to 1.5 ms after it, 300
 // times from a fixed seed: wherever the stop lands (in the wait, in the
 // drawing of the menu, between the two), after fg the menu comes whole,
-// from its clear, at the end of all that the program writes.
+// from its clear, at the end of all that the program writes. One redraw
+// lost leaves the keys to the shell: the rounds after it would only wait
+// in vain.
 TEST_P(Fermate, SubitoDopoUnTasto) {
     if (sottoValgrind())
         GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
     lavoro l;
     std::mt19937 seme(20261216);
     std::uniform_int_distribution<int> ritardo(0, 1500);
-    const std::string menuIntero = sulTerminale(menu(0));
     for (int volta = 0; volta < 300; ++volta) {
         l.scrivi("4");
         std::this_thread::sleep_for(std::chrono::microseconds(ritardo(seme)));
         ferma(l, GetParam());
-        ASSERT_TRUE(l.aspettaFermo(3000)) << "round " << volta << ": the program did not stop";
-        ASSERT_TRUE(l.aspettaAvviso(5000)) << "round " << volta << ": bash did not tell of the stop; " << l.dove();
-        const size_t da = l.fg();
-        const bool ridisegnato = l.leggiFinche(
-            [&](const std::string& t) {
-                const size_t pulito = t.find(pulisci, da);
-                return pulito != std::string::npos && finisceCon(t, menuIntero) &&
-                       t.find(menuIntero, pulito) != std::string::npos;
-            },
-            2000);
-        // One redraw lost leaves the keys to the shell: the rounds after it
-        // would only wait in vain.
-        ASSERT_TRUE(ridisegnato) << "round " << volta << ": the menu is not drawn again after fg; what came after it:\n"
-                                 << leggibile(l.arrivato().substr(da));
+        ASSERT_NO_FATAL_FAILURE(fermoPoiFg(l, "round " + std::to_string(volta)));
     }
     l.scrivi("e");
 }
+
+// The same stop, planted at each point where the one above may land, on
+// every run: raised by the program itself just before the read that takes
+// the key, the write of the menu that the key draws, or the wait for the
+// next key.
+struct punto {
+    const char* nome;
+    const char* guasti;
+};
+
+void PrintTo(const punto& p, std::ostream* uscita) {
+    *uscita << p.nome;
+}
+
+class FermataPiantata : public testing::TestWithParam<punto> {};
+
+TEST_P(FermataPiantata, DopoUnTasto) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    lavoro l("", lavoro::partenza::primoPiano, GetParam().guasti);
+    // The key comes once the program waits for it, so that the calls are
+    // counted from the same place on every run: a key there before the
+    // first wait would spare the program that wait's read and poll.
+    ASSERT_TRUE(aspetta(3000, [&] { return inAttesa(l.pid()); }));
+    l.scrivi("4");
+    ASSERT_NO_FATAL_FAILURE(fermoPoiFg(l, std::string("the stop before ") + GetParam().nome));
+    l.scrivi("e");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lavoro, FermataPiantata,
+                         testing::Values(punto{"LetturaDelTasto", "read:tty@2=SIGTSTP"},
+                                         punto{"ScritturaDelMenu", "write:1@2=SIGTSTP"},
+                                         punto{"AttesaSeguente", "poll:tty@2=SIGTSTP"}),
+                         [](const testing::TestParamInfo<punto>& p) { return std::string(p.param.nome); });
 
 // A listing of 600 records, some 40 KB, written to a reader that does not
 // read: the program waits in its write, and is stopped there. After fg the
@@ -213,6 +262,28 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
         << "the listing was not written to its end before the screen was drawn again";
     l.scrivi("x");
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, finale); }, 5000));
+    l.scrivi("e");
+}
+
+// Started in the background (vembro &), the program waits, stopped as any
+// job that wants the terminal, until fg gives it the terminal: then it
+// draws its first menu, from one clear. Once it waits for its key, all it
+// would draw has come: one clear and one menu, not a menu from the
+// background and the same again after fg.
+TEST(Lavoro, AvviatoInSecondoPianoPoiFg) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises";
+    lavoro l("", lavoro::partenza::sfondo);
+    ASSERT_TRUE(l.aspettaFermo(5000)) << "started in the background, the program does not wait stopped; "
+                                      << l.dove();
+    l.fg();
+    const std::string menuIntero = sulTerminale(menu(0));
+    ASSERT_TRUE(l.leggiFinche(
+        [&](const std::string& t) { return finisceCon(t, menuIntero) && inAttesa(l.pid()); }, 5000))
+        << "no menu after fg; " << l.dove();
+    l.leggiFinche([](const std::string&) { return false; }, 0);
+    EXPECT_EQ(occorrenze(l.arrivato(), pulisci), 1u) << l.dove();
+    EXPECT_EQ(occorrenze(l.arrivato(), menuIntero), 1u) << l.dove();
     l.scrivi("e");
 }
 

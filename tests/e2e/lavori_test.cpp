@@ -140,6 +140,37 @@ TEST(ControlloDeiLavori, IncollatoAlMenuNonArrivaAllaShell) {
         EXPECT_EQ(riga.find("PASTED"), std::string::npos) << riga;
 }
 
+// After e, a paste reaches the next program in the terminal plain: the
+// program turned off the marks of a bracketed paste on its way out. cat
+// -v, after it in the same job, would show them as ^[[200~ and ^[[201~.
+TEST(ControlloDeiLavori, IncollatoDopoLUscitaArrivaSemplice) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    shell terminale;
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    terminale.lanciaPoiCat();
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    terminale.premi("e");
+    // Typed at cat, echoed by the terminal at the start of the line below
+    // the menu: once it shows, tmux has read all that the program wrote
+    // before it.
+    terminale.digita("ab");
+    std::vector<std::string> righe;
+    const auto unaRiga = [&](const std::string& voluta) {
+        return aspetta(3000, [&] {
+            righe = terminale.istantanea().righe;
+            return std::find(righe.begin(), righe.end(), voluta) != righe.end();
+        });
+    };
+    ASSERT_TRUE(unaRiga("ab"));
+    terminale.incolla("hello\n");
+    EXPECT_TRUE(unaRiga("abhello")) << "cat got no plain paste";
+    for (const auto& riga : righe)
+        EXPECT_EQ(riga.find("^["), std::string::npos) << riga;
+    terminale.premi("C-d");
+    EXPECT_TRUE(terminale.aspettaPrompt());
+}
+
 // A job stopped with Ctrl+Z, then killed (as kill %1 does: SIGTERM, then
 // SIGCONT) while bash waits at its prompt with its line editor's settings
 // in force: the program dies in the background, where the terminal is not
@@ -169,6 +200,20 @@ TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
     })) << "bash's line editing no longer works after the program died";
     for (const auto& riga : righe)
         EXPECT_EQ(riga.find("^["), std::string::npos) << riga;
+}
+
+// The way out by e leaves the cursor at the start of a new line below the
+// last menu: bash, which starts its prompt wherever the cursor is, shows it
+// at column 0 of that line. (After a death by Ctrl+C bash starts a new line
+// of its own, which would hide a missing one.)
+TEST(ControlloDeiLavori, PromptDiBashAllaRigaSottoIlMenu) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    shell terminale(shell::quale::bash);
+    ASSERT_TRUE(terminale.lanciaAlMenu());
+    terminale.premi("e");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    EXPECT_TRUE(terminale.aspettaSchermo(menu(0) + "\n$ "));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "programma.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "sonda.h"
+#include "testi.h"
 
 #ifndef VEMBRO_PROGRAM
 #error "VEMBRO_PROGRAM must name the program under test"
@@ -54,6 +58,8 @@ avvio avvioProgramma(const cartellaTemporanea& cartella) {
     a.soloAmbiente = true;
     return a;
 }
+
+const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
 
 std::string sulTerminale(const std::string& testo) {
     std::string schermo;
@@ -133,6 +139,88 @@ bool leggiFinche(int fd, std::string& dove, const std::function<bool()>& condizi
 
 bool finisceCon(const std::string& testo, const std::string& fine) {
     return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+}
+
+std::string senzaACapo(std::string testo) {
+    while (!testo.empty() && (testo.back() == '\n' || testo.back() == '\r'))
+        testo.pop_back();
+    return testo;
+}
+
+size_t occorrenze(const std::string& testo, const std::string& parte) {
+    size_t quante = 0;
+    for (size_t da = testo.find(parte); da != std::string::npos; da = testo.find(parte, da + parte.size()))
+        ++quante;
+    return quante;
+}
+
+pseudoTerminale::pseudoTerminale(avvio a)
+    : programma_([&a] {
+          a.righe = testi::altezzaSchermo;
+          a.colonne = testi::larghezzaSchermo;
+          return a;
+      }()),
+      tty_(ptsname(programma_.master())) {}
+
+bool pseudoTerminale::pronto() const {
+    return sonda::pronto(tty_, programma_.pid());
+}
+
+void pseudoTerminale::scrivi(const std::string& testo) {
+    const ssize_t scritti = write(programma_.master(), testo.data(), testo.size());
+    EXPECT_EQ(scritti, static_cast<ssize_t>(testo.size())) << "a write to the terminal";
+}
+
+bool pseudoTerminale::batti(const std::string& testo, int ms) {
+    const long prima = sonda::sonni(pid());
+    scrivi(testo);
+    return leggiFinche([&](const std::string&) { return sonda::sonni(pid()) != prima && pronto(); }, ms);
+}
+
+bool pseudoTerminale::leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms) {
+    return e2e::leggiFinche(programma_.master(), arrivato_, [&] { return condizione(arrivato_); }, ms);
+}
+
+std::optional<int> pseudoTerminale::leggiFinoAllaFine(int ms) {
+    int stato = -1;
+    const bool finito = leggiFinche([&](const std::string&) { return programma_.finito(stato); }, ms);
+    leggiOra(programma_.master(), arrivato_);  // what it wrote before it ended
+    if (!finito)
+        return std::nullopt;
+    return stato;
+}
+
+// The inner shell writes its own process id, then becomes the program.
+const char* const shellDiRegistro = R"(d=$1 ignora=$2 preambolo=$3; shift 3
+cd "$d"
+trap : INT QUIT HUP
+if [ "$ignora" = si ]; then trap '' HUP; fi
+stty -g < /dev/tty > "$d/stty-prima" 2>/dev/null
+if [ -e "$d/ingresso" ]; then exec < "$d/ingresso"; fi
+eval "$preambolo"
+sh -c 'echo $$ > "$0/pid"; exec "$@"' "$d" "$@"
+s=$?
+stty -g < /dev/tty > "$d/stty-dopo" 2>/dev/null
+echo $s > "$d/stato.tmp" && mv "$d/stato.tmp" "$d/stato")";
+
+std::optional<int> statoRegistrato(const cartellaTemporanea& cartella) {
+    std::optional<std::string> testo;
+    if (!aspetta(5000, [&] { return (testo = leggiSeEsiste(cartella.file("stato"))).has_value(); }))
+        return std::nullopt;
+    return std::atoi(testo->c_str());
+}
+
+testing::AssertionResult finitoCon(const cartellaTemporanea& cartella, int atteso) {
+    const auto stato = statoRegistrato(cartella);
+    if (!stato)
+        return testing::AssertionFailure() << "the program did not end";
+    if (*stato != atteso)
+        return testing::AssertionFailure() << "exit status " << *stato << ", not " << atteso;
+    const std::string prima = senzaACapo(leggiFile(cartella.file("stty-prima")));
+    const std::string dopo = senzaACapo(leggiFile(cartella.file("stty-dopo")));
+    if (prima.empty() || prima != dopo)
+        return testing::AssertionFailure() << "terminal settings before: " << prima << "\nand after: " << dopo;
+    return testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -21,13 +21,13 @@ struct schermata {
     posizione cursore;
 };
 
-// The text prima, then the text dopo, written from the top left corner
-// of a pane of the tests' height and of that width, with the cursor just
-// after prima (a line editor moved it back there). Each tab goes on to the
-// next multiple of 8 columns (the last column at most), a line longer than
-// the pane goes on on the next one, and a character of several bytes
-// takes one column. Of a text longer than the pane, the last lines, as the
-// pane keeps them when it scrolls.
+// The text prima, then the text dopo, written from the pane's top left
+// corner, with the cursor just after prima (a line editor moved it back
+// there). Each tab goes on to the next multiple of 8 columns (the last
+// column at most), a line longer than the pane goes on on the next one,
+// and a character of several bytes takes one column. Of a text longer than
+// the pane, the last lines, as the pane keeps them when it scrolls.
+// The pane is of the tests' size, or as wide as larghezza says.
 schermata sulPannello(const std::string& prima, const std::string& dopo = "",
                       int larghezza = testi::larghezzaSchermo);
 

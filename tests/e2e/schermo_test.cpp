@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "leggibile.h"
 #include "programma.h"
 #include "sessioni.h"
 
@@ -72,6 +74,88 @@ std::vector<sessione> sessioni() {
 }
 
 INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, Sessione, testing::ValuesIn(sessioni()), nomeDi);
+
+// The same on a pseudo-terminal of our own, where every byte that the
+// program writes can be counted: a key whose bytes come apart in time.
+// Each key here chooses nothing, so it draws the menu once again, from one
+// clear; a key taken apart draws it twice, or does what one of its bytes
+// would do alone (3 deletes, 1 adds, 2 lists).
+struct tastoDiviso {
+    std::string nome;
+    std::vector<std::string> pezzi;  // written pausa apart
+    milliseconds pausa;
+    int attesaInputrc;  // the inputrc's keyseq-timeout, 0 for none
+    // How long after the last piece the menu comes again, at least: the
+    // wait for the rest of a lone Esc.
+    milliseconds primaDelMenu;
+};
+
+void PrintTo(const tastoDiviso& caso, std::ostream* uscita) {
+    *uscita << caso.nome;
+}
+
+std::vector<tastoDiviso> tastiDivisi() {
+    const milliseconds subito(0);
+    return {
+        // Delete (Esc [ 3 ~) over a slow link: the rest comes within the
+        // wait after the Esc; after Esc [, it comes whenever it comes.
+        {"canc_esc_poi_il_resto_80_ms_dopo", {"\x1b", "[3~"}, milliseconds(80), 0, subito},
+        {"canc_esc_parentesi_poi_il_resto_300_ms_dopo", {"\x1b[", "3~"}, milliseconds(300), 0, subito},
+        {"canc_esc_parentesi_poi_il_resto_oltre_l_attesa", {"\x1b[", "3~"}, oltreLAttesa, 0, subito},
+        // F10 (Esc [ 2 1 ~) and F1 (Esc O P), cut after a byte that would
+        // list or stand alone.
+        {"f10_diviso_oltre_l_attesa", {"\x1b[2", "1~"}, oltreLAttesa, 0, subito},
+        {"f1_esc_o_poi_il_resto_oltre_l_attesa", {"\x1bO", "P"}, oltreLAttesa, 0, subito},
+        // A lone Esc is a key once the wait is over: readline's 500 ms, or
+        // the 1500 ms of the user's inputrc.
+        {"esc_solo_dopo_l_attesa", {"\x1b"}, subito, 0, milliseconds(500)},
+        {"esc_solo_dopo_l_attesa_dell_inputrc", {"\x1b"}, subito, 1500, milliseconds(1500)},
+    };
+}
+
+class TastoDiviso : public testing::TestWithParam<tastoDiviso> {};
+
+TEST_P(TastoDiviso, AlMenuConUnDato) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    const tastoDiviso& caso = GetParam();
+    cartellaTemporanea cartella("e2e");
+    avvio a = avvioProgramma(cartella);
+    if (caso.attesaInputrc > 0) {
+        scriviFile(cartella.file("inputrc"), "set keyseq-timeout " + std::to_string(caso.attesaInputrc) + "\n");
+        a.ambiente.push_back("INPUTRC=" + cartella.file("inputrc"));
+    }
+    pseudoTerminale t(a);
+    const std::string menu1 = sulTerminale(menu(1));
+    ASSERT_TRUE(t.leggiFinche([](const std::string& b) { return finisceCon(b, sulTerminale(menu(0))); }, 5000));
+    t.scrivi("1Anna Neri 1\r");
+    ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b, menu1) && t.pronto(); }, 5000))
+        << leggibile(t.arrivato());
+
+    const size_t da = t.arrivato().size();
+    for (size_t i = 0; i + 1 < caso.pezzi.size(); ++i) {
+        t.scrivi(caso.pezzi[i]);
+        std::this_thread::sleep_for(caso.pausa);
+    }
+    // Once the program has taken the last byte and waits with no limit,
+    // all that the key makes it draw has come.
+    const auto scritto = std::chrono::steady_clock::now();
+    const auto dopo = [&](const std::string& b) { return b.substr(da); };
+    ASSERT_TRUE(t.batti(caso.pezzi.back(), static_cast<int>(caso.primaDelMenu.count()) + 3000))
+        << "the program is not ready after the key:\n" << leggibile(dopo(t.arrivato()));
+    EXPECT_GE(std::chrono::steady_clock::now() - scritto, caso.primaDelMenu) << "the wait was over too soon";
+    t.leggiFinche([](const std::string&) { return false; }, 0);
+    EXPECT_EQ(dopo(t.arrivato()), pulisci + menu1) << "the key was taken apart:\n" << leggibile(dopo(t.arrivato()));
+    t.scrivi("e");
+    EXPECT_EQ(t.leggiFinoAllaFine(5000), 1);
+    controllaRapporti(cartella);
+}
+
+std::string nomeDelTasto(const testing::TestParamInfo<tastoDiviso>& caso) {
+    return caso.param.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoDiviso, testing::ValuesIn(tastiDivisi()), nomeDelTasto);
 
 // The terminfo entry of the program's terminal has E3, the sequence that
 // erases the scrollback: else there would be nothing to check.

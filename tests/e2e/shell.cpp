@@ -13,6 +13,7 @@ const char* const prepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
 const char* const preparaAncora = R"(stty -g > "$D/stty-prima")";
 const char* const lanciaLavoro =
     R"(sh -c 'echo $$ > "$0/pid"; if [ -e "$0/ingresso" ]; then exec < "$0/ingresso"; fi; exec "$@"' "$D" "$@")";
+const char* const lanciaPoiCatV = R"(sh -c '"$@"; cat -v' sh "$@")";
 const char* const lanciaScript = R"(D=$1; shift; sh -c "$REGISTRO" sh "$D" no "" "$@")";
 const char* const registraFine =
     R"(echo $? > "$D/stato.tmp"; stty -g > "$D/stty-dopo"; mv "$D/stato.tmp" "$D/stato")";
@@ -47,13 +48,22 @@ testing::AssertionResult shell::aspettaPrompt() {
     return risultato;
 }
 
+void shell::salvaImpostazioni() {
+    digita(preparata_ ? preparaAncora : prepara);
+    premi("Enter");
+    preparata_ = true;
+}
+
 void shell::lancia(bool dentroScript) {
-    if (!dentroScript) {
-        digita(preparata_ ? preparaAncora : prepara);
-        premi("Enter");
-        preparata_ = true;
-    }
+    if (!dentroScript)
+        salvaImpostazioni();
     digita(dentroScript ? lanciaScript : lanciaLavoro);
+    premi("Enter");
+}
+
+void shell::lanciaPoiCat() {
+    salvaImpostazioni();
+    digita(lanciaPoiCatV);
     premi("Enter");
 }
 

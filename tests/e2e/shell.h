@@ -28,6 +28,11 @@ public:
     // before are stopped, if need be; its process id stays the first one's.
     void lancia(bool dentroScript = false);
 
+    // Saves the terminal settings, then runs the program and, once it has
+    // ended, cat -v, which shows every byte that reaches it: one job, as
+    // sh -c 'vembro; cat -v' makes.
+    void lanciaPoiCat();
+
     // After the program has ended: records its exit status and the
     // terminal settings, as the recording shell does.
     void registra();
@@ -41,6 +46,9 @@ public:
     testing::AssertionResult esceConE(int n, bool dentroScript = false);
 
 private:
+    // Saves the terminal settings, where registra compares them.
+    void salvaImpostazioni();
+
     bool preparata_ = false;  // the shell took the folder from its parameters
 };
 

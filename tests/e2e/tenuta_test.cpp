@@ -21,14 +21,6 @@ using namespace testi;
 
 namespace {
 
-// How many times testo holds parte.
-size_t occorrenze(const std::string& testo, const std::string& parte) {
-    size_t quante = 0;
-    for (size_t da = testo.find(parte); da != std::string::npos; da = testo.find(parte, da + parte.size()))
-        ++quante;
-    return quante;
-}
-
 // The resident memory of a process, in kB, from /proc.
 long residente(pid_t pid) {
     return sonda::numeroDiStato(pid, "VmRSS");

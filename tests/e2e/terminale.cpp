@@ -24,13 +24,6 @@ namespace {
 // tmux session, the only one on the private server.
 const std::string pannello = "v";
 
-// Drops the line ends at the end of a text.
-std::string senzaACapo(std::string testo) {
-    while (!testo.empty() && (testo.back() == '\n' || testo.back() == '\r'))
-        testo.pop_back();
-    return testo;
-}
-
 // Splits captured screen text into its lines.
 std::vector<std::string> inRighe(const std::string& testo) {
     std::vector<std::string> risultato;
@@ -61,25 +54,6 @@ std::string mostra(std::vector<std::string> linee) {
 }
 
 }  // namespace
-
-// It records the terminal settings before and after, the program's process
-// id (the inner shell writes its own, then becomes the program) and the
-// exit status, written last and whole. It survives Ctrl+C, Ctrl+\ and a
-// hang-up itself, so that it can record them; so a closed terminal reaches
-// the program as the end of its terminal, not as SIGHUP. With "si" as its
-// second word it ignores hang-ups, and the program inherits that, as under
-// nohup. Its third word is shell text run just before the program starts
-// (a limit, a variable, a redirection), in the folder.
-const char* const terminale::shellDiRegistro = R"(d=$1 ignora=$2 preambolo=$3; shift 3
-trap : INT QUIT HUP
-if [ "$ignora" = si ]; then trap '' HUP; fi
-stty -g < /dev/tty > "$d/stty-prima" 2>/dev/null
-if [ -e "$d/ingresso" ]; then exec < "$d/ingresso"; fi
-eval "$preambolo"
-sh -c 'echo $$ > "$0/pid"; exec "$@"' "$d" "$@"
-s=$?
-stty -g < /dev/tty > "$d/stty-dopo" 2>/dev/null
-echo $s > "$d/stato.tmp" && mv "$d/stato.tmp" "$d/stato")";
 
 terminale::terminale(soloCartella) {}
 
@@ -271,16 +245,7 @@ testing::AssertionResult stessoSchermo(const schermata& attesa, const schermata&
 }
 
 testing::AssertionResult terminale::finitoCon(int atteso) {
-    const auto stato = aspettaStato();
-    if (!stato)
-        return testing::AssertionFailure() << "the program did not end";
-    if (*stato != atteso)
-        return testing::AssertionFailure() << "exit status " << *stato << ", not " << atteso;
-    const std::string dopo = senzaACapo(leggiFile(cartella_.file("stty-dopo")));
-    if (sttyPrima().empty() || sttyPrima() != dopo)
-        return testing::AssertionFailure() << "terminal settings before: " << sttyPrima()
-                                           << "\nand after: " << dopo;
-    return testing::AssertionSuccess();
+    return e2e::finitoCon(cartella_, atteso);
 }
 
 testing::AssertionResult terminale::scomparsoCon(int atteso) {
@@ -297,10 +262,7 @@ testing::AssertionResult terminale::scomparsoCon(int atteso) {
 }
 
 std::optional<int> terminale::aspettaStato() {
-    std::optional<std::string> testo;
-    if (!aspetta(5000, [&] { return (testo = leggiSeEsiste(cartella_.file("stato"))).has_value(); }))
-        return std::nullopt;
-    return std::atoi(testo->c_str());
+    return statoRegistrato(cartella_);
 }
 
 std::string terminale::sttyPrima() const {
@@ -355,10 +317,9 @@ void terminale::incolla(const std::string& testo) {
 // newline made a carriage return and newline), then a title: tmux reads a
 // pane's output in order, so once the title is there, all is on the
 // screen. The command then sleeps until the server goes: tmux may drop
-// what a command that has ended wrote last. What comes before the last
-// clear (home, erase the screen) can't show: only the rest is sent.
+// what a command that has ended wrote last. What comes before the
+// program's last clear can't show: only the rest is sent.
 schermata terminale::mostrato(const std::string& byte, int colonne) {
-    const std::string pulisci = "\x1b[H\x1b[2J";
     const size_t ultima = byte.rfind(pulisci);
     terminale vetrina{soloCartella{}};
     scriviFile(vetrina.cartella_.file("byte"), byte.substr(ultima == std::string::npos ? 0 : ultima));

@@ -128,11 +128,6 @@ public:
     static schermata mostrato(const std::string& byte, int colonne = testi::larghezzaSchermo);
 
 protected:
-    // The recording shell: sh -c with it runs the program with words
-    // folder, "si" or "no" for ignoring hang-ups, a preamble, then the
-    // program's words.
-    static const char* const shellDiRegistro;
-
     // Only the folder, for a pane that runs something else (see shell.h).
     struct soloCartella {};
     explicit terminale(soloCartella);

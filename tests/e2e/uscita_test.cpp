@@ -1,7 +1,13 @@
 // Where the program's output goes: a file, nowhere, a terminal that can't
 // clear its screen; and a program with no terminal at all.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "leggibile.h"
 
 #include "programma.h"
 #include "sessioni.h"
@@ -19,6 +25,18 @@ std::vector<passo> senzaCancellare() {
             premi("e"), esce(1)};
 }
 
+// The program's descriptor fd leads to percorso.
+passo descrittoreSu(int fd, const std::string& percorso) {
+    return {"descriptor " + std::to_string(fd) + " on " + percorso, [=](terminale& t) {
+                std::error_code errore;
+                const auto dove = std::filesystem::read_symlink(
+                    "/proc/" + std::to_string(t.pid()) + "/fd/" + std::to_string(fd), errore);
+                if (dove == percorso)
+                    return testing::AssertionSuccess();
+                return testing::AssertionFailure() << "it leads to " << (errore ? errore.message() : dove.string());
+            }};
+}
+
 std::vector<sessione> sessioni() {
     return {
         // Standard output to a file: what is typed still shows on the
@@ -34,6 +52,13 @@ std::vector<sessione> sessioni() {
          {premi("1"), riga("Mario"), riga("Rossi"), riga("7"), premi("2"), premi("x"), schermo(""),
           premi("e"), esce(1)},
          conPreambolo("exec >&-")},
+
+        // Standard error closed: it gets /dev/null, so that the terminal,
+        // opened later, does not take its place and show what was meant
+        // for it.
+        {"errori_chiusi_presi_da_dev_null",
+         {schermo(menu(0)), descrittoreSu(2, "/dev/null"), premi("e"), esce(1)},
+         conPreambolo("exec 2>&-")},
 
         {"term_dumb_non_cancella", senzaCancellare(), conPreambolo("export TERM=dumb")},
         memcheck({"term_assente_non_cancella", senzaCancellare(), conPreambolo("unset TERM")}),
@@ -56,6 +81,31 @@ TEST(SenzaTerminale, LoDiceEdEsceConDue) {
     EXPECT_EQ(eseguiComando(a, &uscita, tempo(5000)), 2);
     EXPECT_EQ(leggiFile(cartella.file("errori")), nessunTerminale);
     EXPECT_EQ(uscita, "");
+    controllaRapporti(cartella);
+}
+
+// Standard output on a device that is always full: at the first write
+// that fails the program says so, once, on standard error, and goes on. Its
+// keys still act: 1 opens a field, whose typing the terminal echoes; the
+// listing, the delete and the menus after them fail to be written, and
+// another 1 still opens a field. The run ends with status 2.
+TEST(UscitaPiena, LoDiceUnaVoltaEFinisceConDue) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    cartellaTemporanea cartella("e2e");
+    avvio a = avvioProgramma(cartella);
+    a.uscita = flusso::diFile("/dev/full");
+    a.errori = flusso::diFile(cartella.file("errori"));
+    pseudoTerminale t(a);
+    ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return !b.empty() && t.pronto(); }, 5000));
+    for (const std::string tasti : {"1", "Anna Neri 1\r", "2", "x", "3", "x", "1", "Bruno Blu 2\r"})
+        ASSERT_TRUE(t.batti(tasti, 5000)) << leggibile(tasti) << " left the program busy";
+    const std::string& eco = t.arrivato();
+    EXPECT_NE(eco.find("Anna Neri 1"), std::string::npos) << leggibile(eco);
+    EXPECT_NE(eco.find("Bruno Blu 2"), std::string::npos) << "after the delete, 1 opens no field:\n" << leggibile(eco);
+    t.scrivi("e");
+    EXPECT_EQ(t.leggiFinoAllaFine(5000), 2);
+    EXPECT_EQ(leggiFile(cartella.file("errori")), erroreDiScrittura(std::strerror(ENOSPC)));
     controllaRapporti(cartella);
 }
 

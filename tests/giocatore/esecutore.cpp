@@ -164,7 +164,8 @@ private:
 
 }  // namespace
 
-svolgimento gioca(const partita& p, const std::string& programma, const osservatore& visto) {
+svolgimento gioca(const partita& p, const std::string& programma, const std::string& guasti,
+                  const osservatore& visto) {
     const cartellaTemporanea cartella("giocatore");
     scriviFile(cartella.file("campi"), p.campi);
     avvio a;
@@ -175,6 +176,7 @@ svolgimento gioca(const partita& p, const std::string& programma, const osservat
     a.ingresso = flusso::diFile(cartella.file("campi"));
     a.uscita = flusso::diTubo();
     a.errori = flusso::diFile(cartella.file("errori"));
+    a.guasti = guasti;
 
     svolgimento s;
     partitaGiocata corsa(a, p, visto, s);

@@ -27,4 +27,7 @@ struct svolgimento {
 // standard output), or up to its end. False stops the run.
 using osservatore = std::function<bool(std::size_t indice, const std::string& quadro)>;
 
-svolgimento gioca(const partita& p, const std::string& programma, const osservatore& visto);
+// Plays p with the program, with the faults of the plan guasti planted in
+// it (none when empty).
+svolgimento gioca(const partita& p, const std::string& programma, const std::string& guasti,
+                  const osservatore& visto);

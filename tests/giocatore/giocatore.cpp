@@ -1,8 +1,8 @@
 // vembro_player: plays long random sessions with the real program and
 // checks every frame it writes against a model of the list.
 //
-//   vembro_player [--program PATH] [--seed S] [--sessions N | --seconds T]
-//   vembro_player [--program PATH] --seed S --from I --to J
+//   vembro_player [--program PATH] [--faults PLAN] [--seed S] [--sessions N | --seconds T]
+//   vembro_player [--program PATH] [--faults PLAN] --seed S --from I --to J
 //
 // Each seed gives one session (generatore.cpp): fields on standard input,
 // then keys. The first form plays seed S (by default one from the clock,
@@ -10,7 +10,10 @@
 // At the first difference from the model it looks for the shortest tail
 // of that session that still shows a difference, prints it and how to
 // replay it, and exits with status 1. The second form replays cycles I to
-// J of seed S that way. Status 2: a run could not be made.
+// J of seed S that way. --faults plants faults in every run of the
+// program, as supporto/guasti.c reads a plan: "write:1@1+=max:7" cuts
+// each write of standard output to 7 bytes at most. Status 2: a run could
+// not be made.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -32,6 +35,7 @@ using orologio = std::chrono::steady_clock;
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAM;
+    std::string guasti;
     std::uint64_t seme = 0;
     bool semeDato = false;
     long partite = 1;
@@ -45,6 +49,8 @@ opzioni leggiOpzioni(int argc, char** argv) {
         const std::string parola = argv[i], valore = argv[i + 1];
         if (parola == "--program")
             o.programma = valore;
+        else if (parola == "--faults")
+            o.guasti = valore;
         else if (parola == "--seed")
             o.seme = std::stoull(valore), o.semeDato = true;
         else if (parola == "--sessions")
@@ -61,8 +67,8 @@ opzioni leggiOpzioni(int argc, char** argv) {
     const bool coda = o.da >= 0 || o.fino >= 0;
     if (argc % 2 == 0 || o.partite < 1 || (coda && (!o.semeDato || o.da < 0 || o.fino < o.da)))
         throw std::invalid_argument(
-            "usage: vembro_player [--program P] [--seed S] [--sessions N | --seconds T]\n"
-            "       vembro_player [--program P] --seed S --from I --to J");
+            "usage: vembro_player [--program P] [--faults PLAN] [--seed S] [--sessions N | --seconds T]\n"
+            "       vembro_player [--program P] [--faults PLAN] --seed S --from I --to J");
     if (!o.semeDato)
         o.seme = static_cast<std::uint64_t>(
             std::chrono::system_clock::now().time_since_epoch().count() % 1000000000);
@@ -79,10 +85,10 @@ struct giudizio {
     std::size_t fermate = 0, ridimensionamenti = 0;  // what the world did meanwhile
 };
 
-giudizio giudica(const partita& p, const std::string& programma) {
+giudizio giudica(const partita& p, const opzioni& o) {
     arbitro a(p);
     const svolgimento s =
-        gioca(p, programma, [&a](std::size_t i, const std::string& q) { return a.quadro(i, q); });
+        gioca(p, o.programma, o.guasti, [&a](std::size_t i, const std::string& q) { return a.quadro(i, q); });
     a.fine(s);
     return {a.tipo(), a.differenza(), a.cicloDiverso(), s.battuti, a.fatti(), s.fermate, s.ridimensionamenti};
 }
@@ -134,10 +140,10 @@ std::size_t minimo(std::size_t massimo, const std::function<bool(std::size_t)>& 
 // ahead of the program may be the cause), at the last cycle typed by then.
 // Its start moves as late as it can with that end, then its end as early
 // as it can with that start.
-void riduci(const partita& p, const std::string& programma, const giudizio& g,
+void riduci(const partita& p, const opzioni& o, const giudizio& g,
             std::size_t& da, std::size_t& fino) {
     const auto mostra = [&](std::size_t inizio, std::size_t ultimo) {
-        return giudica(coda(p, inizio, ultimo), programma).tipo == g.tipo;
+        return giudica(coda(p, inizio, ultimo), o).tipo == g.tipo;
     };
     const std::size_t ultimo = p.cicli.size() - 2;  // the cycle before the final e
     fino = std::min(g.cicloDiverso, ultimo);
@@ -164,8 +170,13 @@ void descrivi(const partita& p) {
     }
 }
 
+// The plan of faults as the command line gives it, if any.
+std::string guastiDi(const opzioni& o) {
+    return o.guasti.empty() ? "" : " --faults '" + o.guasti + "'";
+}
+
 std::string replica(const opzioni& o, std::uint64_t seme, std::size_t da, std::size_t fino) {
-    return "vembro_player --program " + o.programma + " --seed " + std::to_string(seme) +
+    return "vembro_player --program " + o.programma + guastiDi(o) + " --seed " + std::to_string(seme) +
            " --from " + std::to_string(da) + " --to " + std::to_string(fino);
 }
 
@@ -178,9 +189,9 @@ void riporta(const opzioni& o, std::uint64_t seme, const partita& p, const giudi
         return;
     std::cout << "looking for the shortest tail that shows it..." << std::endl;
     std::size_t da = 0, fino = 0;
-    riduci(p, o.programma, g, da, fino);
+    riduci(p, o, g, da, fino);
     const partita c = coda(p, da, fino);
-    const giudizio gc = giudica(c, o.programma);
+    const giudizio gc = giudica(c, o);
     std::cout << "shortest tail: cycles " << da << " to " << fino << ", after "
               << c.cicli.size() - (fino - da + 2) << " records added afresh:\n  "
               << (gc.tipo == genere::nessuno ? "(no difference this time)" : gc.differenza)
@@ -196,7 +207,7 @@ int giocaCoda(const opzioni& o) {
                                     std::to_string(p.cicli.size() - 2));
     const partita c = coda(p, static_cast<std::size_t>(o.da), static_cast<std::size_t>(o.fino));
     descrivi(c);
-    const giudizio g = giudica(c, o.programma);
+    const giudizio g = giudica(c, o);
     const bool riuscita = g.tipo == genere::nessuno;
     std::cout << (riuscita ? "no difference"
                            : "DIFFERENCE at cycle " + std::to_string(g.cicloDiverso) + " of the replay:\n  " +
@@ -222,14 +233,14 @@ int giocaSemi(const opzioni& o) {
         return std::chrono::duration<double>(orologio::now() - partenza).count();
     };
     std::cout << "seeds from " << o.seme << "; replay one with: vembro_player --program "
-              << o.programma << " --seed S --sessions 1" << std::endl;
+              << o.programma << guastiDi(o) << " --seed S --sessions 1" << std::endl;
     std::size_t cicli = 0;
     long giocate = 0;
     conteggi totale;
     std::size_t fermate = 0, ridimensionamenti = 0;
     for (std::uint64_t seme = o.seme;; ++seme) {
         const partita p = genera(seme);
-        const giudizio g = giudica(p, o.programma);
+        const giudizio g = giudica(p, o);
         ++giocate;
         cicli += p.cicli.size();
         somma(totale, g.fatti);

@@ -176,7 +176,8 @@ bilancio pilota(const piano& p) {
     avvio a;
     a.comando = p.comando;
     a.ambiente = {terminaleDescritto};
-    a.ingresso = flusso::diFile(p.ingresso);
+    if (!p.ingresso.empty())
+        a.ingresso = flusso::diFile(p.ingresso);
     if (!p.uscita.empty())
         a.uscita = flusso::diFile(p.uscita);
     a.righe = testi::altezzaSchermo;

@@ -21,7 +21,7 @@ struct tratto {
 // What to run and what to type.
 struct piano {
     std::vector<std::string> comando;  // a prefix such as strace, then the program
-    std::string ingresso;              // file for standard input
+    std::string ingresso;              // file for standard input; empty: the terminal
     std::string uscita;                // file for standard output; empty: the terminal
     std::vector<tratto> copione;       // the last cycle ends the program ({"e", 1})
     std::vector<long> tappe;           // cycles (from 0, ascending) to stop before

@@ -56,12 +56,10 @@ std::string nomeVariabile(const std::string& voce) {
     return voce.substr(0, voce.find('='));
 }
 
-// Our environment, with the given NAME=value entries in place of our own;
-// with solo, those entries alone.
-std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte, bool solo) {
+// The NAME=value entries of base, with those of aggiunte in their place.
+std::vector<std::string> sovrapponi(const std::vector<std::string>& base, const std::vector<std::string>& aggiunte) {
     std::vector<std::string> voci;
-    for (char** v = environ; !solo && *v != nullptr; ++v) {
-        const std::string voce = *v;
+    for (const std::string& voce : base) {
         bool sostituita = false;
         for (const std::string& a : aggiunte)
             sostituita = sostituita || nomeVariabile(a) == nomeVariabile(voce);
@@ -70,6 +68,15 @@ std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte, b
     }
     voci.insert(voci.end(), aggiunte.begin(), aggiunte.end());
     return voci;
+}
+
+// Our environment, with the given NAME=value entries in place of our own;
+// with solo, those entries alone.
+std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte, bool solo) {
+    std::vector<std::string> nostro;
+    for (char** v = environ; !solo && *v != nullptr; ++v)
+        nostro.emplace_back(*v);
+    return sovrapponi(nostro, aggiunte);
 }
 
 // The pointers that exec wants, ending in a null one.
@@ -154,6 +161,17 @@ bool alTerminale(const avvio& a) {
 
 }  // namespace
 
+// g++'s AddressSanitizer, a library of its own, wants to be loaded first,
+// and would end the program otherwise; clang's is in the program itself.
+std::vector<std::string> variabiliGuasti(const std::vector<std::string>& ambiente, const std::string& piano) {
+    std::string asan = "ASAN_OPTIONS=";
+    for (const std::string& voce : ambiente)
+        if (nomeVariabile(voce) == "ASAN_OPTIONS" && voce.size() > asan.size())
+            asan = voce + ":";
+    return {std::string("LD_PRELOAD=") + VEMBRO_FAULTS_LIBRARY, "VEMBRO_FAULTS=" + piano,
+            asan + "verify_asan_link_order=0"};
+}
+
 void descrittore::prendi(int fd) {
     chiudi();
     fd_ = fd;
@@ -198,7 +216,9 @@ processo::processo(const avvio& a) {
     azioni file;
     file.prepara(a, nomeSlave, scrittura.fd());
     const attributi attr;
-    const std::vector<std::string> ambiente = ambienteCon(a.ambiente, a.soloAmbiente);
+    std::vector<std::string> ambiente = ambienteCon(a.ambiente, a.soloAmbiente);
+    if (!a.guasti.empty())
+        ambiente = sovrapponi(ambiente, variabiliGuasti(ambiente, a.guasti));
     const std::vector<char*> argv = puntatori(a.comando), envp = puntatori(ambiente);
     const int codice = posix_spawnp(&pid_, argv[0], file.get(), attr.get(), argv.data(), envp.data());
     if (codice != 0)
@@ -390,15 +410,14 @@ std::vector<std::string> cartellaTemporanea::rapportiSanitizer() const {
 }
 
 // /proc/PID/syscall gives the call's number and its arguments in
-// hexadecimal; "running" for a process that runs, which a failed read of
-// the number would take for 0, the number of read.
+// hexadecimal; "running" for a process that is not in a call, which a
+// read of the number would take for 0, read's own.
 bool inAttesa(pid_t pid) {
     std::istringstream chiamata(leggiSeEsiste("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
     long numero = -1;
     std::string argomenti[3];
-    if (!(chiamata >> numero))
+    if (!(chiamata >> numero >> argomenti[0] >> argomenti[1] >> argomenti[2]))
         return false;
-    chiamata >> argomenti[0] >> argomenti[1] >> argomenti[2];
     const unsigned long limite = std::strtoul(argomenti[2].c_str(), nullptr, 16);
     if (numero == SYS_read)
         return true;

@@ -1,7 +1,7 @@
 // Starting a program in a session of its own: the way a user at a terminal
 // meets it, with a new pseudo-terminal as its controlling terminal, or with
 // no terminal at all; each standard stream on that terminal, on a file or
-// on a pipe to us. Also reading whole descriptors and files, and a
+// on a pipe to us; faults planted at chosen calls, or none. Also reading whole descriptors and files, and a
 // temporary folder for the files of a run.
 #pragma once
 
@@ -57,7 +57,16 @@ struct avvio {
     // program that read it has ended: a write to it meets no reader.
     bool tuboSenzaLettore = false;
     unsigned short righe = 24, colonne = 80;
+    // Faults planted in the program at chosen calls, as guasti.c reads a
+    // plan ("write:1@1+=max:7"): it then runs with that library preloaded.
+    // Empty: none.
+    std::string guasti;
 };
+
+// The variables (NAME=value) that plant the faults of piano in a program
+// whose environment is otherwise ambiente: the library preloaded, the
+// plan, and AddressSanitizer told that a library before its own is meant.
+std::vector<std::string> variabiliGuasti(const std::vector<std::string>& ambiente, const std::string& piano);
 
 // A program started on a new pseudo-terminal (or with none). Only the
 // program holds the terminal's slave side: when it ends, reading the

@@ -84,6 +84,9 @@ const caso casi[] = {
     {"altgr_solo", giu(0x12, 0, altGr | esteso), N},
     {"blocco_maiuscole", giu(0x14, 0), N},
     {"tasto_windows", giu(0x5b, 0, esteso), N},
+    {"tasto_windows_destro", giu(0x5c, 0, esteso), N},
+    // The Apps (menu) key types nothing, but it is a key of its own.
+    {"tasto_applicazioni", giu(0x5d, 0, esteso), S},
     {"bloc_num", giu(0x90, 0, esteso), N},
 };
 
