@@ -58,105 +58,62 @@ archivio archivioDi(int quanti) {
     return a;
 }
 
-// The program on a pseudo-terminal of the test's own, at the tests'
-// screen size, with the fields of its records in a file on its standard
-// input: the test reads the terminal only when it chooses, so that while
-// it does not, the program's writes block.
-class banco {
+// The program on a pseudo-terminal of the test's own, with the fields of
+// its records in a file on its standard input: the test reads the
+// terminal only when it chooses, so that while it does not, the program's
+// writes block. All that came back is kept, from the start. Its folder
+// comes first, so that the program can start in it.
+struct cartellaDelBanco {
+    cartellaTemporanea cartella_{"assedio"};
+};
+
+class banco : private cartellaDelBanco, public pseudoTerminale {
 public:
-    explicit banco(const std::string& campi = "") {
-        avvio a = avvioProgramma(cartella_);
-        if (!campi.empty()) {
-            scriviFile(cartella_.file("campi"), campi);
-            a.ingresso = flusso::diFile(cartella_.file("campi"));
-        }
-        a.righe = altezzaSchermo;
-        a.colonne = larghezzaSchermo;
-        programma_.emplace(a);
+    explicit banco(const std::string& campi = "") : pseudoTerminale(avvioCon(cartella_, campi)) {
         // Keys typed before key mode would meet the terminal's line editing.
-        EXPECT_TRUE(leggiFinche([&] { return finisceCon(arrivato_, sulTerminale(menu(0))) && inModoTasto(); }, 5000))
-            << "no first menu: " << leggibile(arrivato_);
+        EXPECT_TRUE(leggiFinche([&](const std::string& t) { return finisceCon(t, sulTerminale(menu(0))) && inModoTasto(); },
+                                5000))
+            << "no first menu: " << leggibile(arrivato());
     }
 
-    ~banco() {
-        programma_.reset();
-        controllaRapporti(cartella_);
-    }
-
-    processo& programma() { return *programma_; }
-    pid_t pid() const { return programma_->pid(); }
-    // All that the terminal showed since the start, or since dimentica.
-    const std::string& arrivato() const { return arrivato_; }
-    void dimentica() { arrivato_.clear(); }
+    ~banco() { controllaRapporti(cartella_); }
 
     // True when the terminal is in key mode: no line editing, no echo.
     // The master side reads the settings of the program's side.
     bool inModoTasto() const {
         termios modo{};
-        return tcgetattr(programma_->master(), &modo) == 0 && (modo.c_lflag & (ICANON | ECHO)) == 0;
+        return tcgetattr(master(), &modo) == 0 && (modo.c_lflag & (ICANON | ECHO)) == 0;
     }
 
     // Types keys that fit the terminal's input queue, reading nothing.
     void digita(const std::string& tasti) {
         sonni_ = sonda::sonni(pid());
-        ASSERT_EQ(write(programma_->master(), tasti.data(), tasti.size()), static_cast<ssize_t>(tasti.size()));
+        scrivi(tasti);
     }
 
     // True once the program has woken since the last keys typed (it went
     // to sleep again, or it is gone): the terminal's queue can't tell, as
     // it takes what we type a moment after the write.
-    bool svegliato() const {
-        return sonda::sonni(pid()) != sonni_ || !sonda::vivo(pid());
-    }
+    bool svegliato() const { return sonda::sonni(pid()) != sonni_ || !sonda::vivo(pid()); }
 
-    // Types keys in bulk, as fast as the terminal takes them, reading
-    // meanwhile what comes, until condizione holds or ms pass.
-    bool digitaLeggendo(std::string tasti, const std::function<bool()>& condizione, int ms) {
-        return leggiFinche(
-            [&] {
-                if (!tasti.empty()) {
-                    const ssize_t scritti = write(programma_->master(), tasti.data(), tasti.size());
-                    if (scritti > 0)
-                        tasti.erase(0, static_cast<size_t>(scritti));
-                }
-                return tasti.empty() && condizione();
-            },
-            ms);
-    }
-
-    // Adds so many records, their fields from the file, typing the keys in
-    // bulk; what they showed is then forgotten.
+    // Adds so many records, their fields from the file: the keys typed in
+    // bulk, as fast as the terminal takes them, while what comes is read.
     bool aggiungi(int quanti) {
+        std::string tasti(static_cast<size_t>(quanti), '1');
         const std::string fine = sulTerminale(menu(quanti));
-        const bool fatto = digitaLeggendo(std::string(static_cast<size_t>(quanti), '1'),
-                                          [&] { return finisceCon(arrivato_, fine); }, 60000);
-        dimentica();
-        return fatto;
-    }
-
-    bool leggiFinche(const std::function<bool()>& condizione, int ms) {
-        return e2e::leggiFinche(programma_->master(), arrivato_, condizione, ms);
-    }
-
-    // Reads what comes until so many bytes have come in all, and not one
-    // more, or ms pass.
-    bool leggiFinoA(size_t quanti, int ms) {
-        const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
-        char blocco[4096];
-        while (arrivato_.size() < quanti && std::chrono::steady_clock::now() < scadenza) {
-            pollfd attesa{programma_->master(), POLLIN, 0};
-            poll(&attesa, 1, 50);
-            const ssize_t letti =
-                read(programma_->master(), blocco, std::min(sizeof blocco, quanti - arrivato_.size()));
-            if (letti > 0)
-                arrivato_.append(blocco, static_cast<size_t>(letti));
-        }
-        return arrivato_.size() >= quanti;
+        return leggiFinche(
+            [&](const std::string& t) {
+                const ssize_t scritti = tasti.empty() ? 0 : write(master(), tasti.data(), tasti.size());
+                if (scritti > 0)
+                    tasti.erase(0, static_cast<size_t>(scritti));
+                return tasti.empty() && finisceCon(t, fine);
+            },
+            60000);
     }
 
     // True once the program sleeps in a write that the terminal does not
     // take, or ms have passed.
-    bool bloccatoInScrittura(int ms) {
+    bool bloccatoInScrittura(int ms) const {
         return aspetta(ms, [&] {
             const std::string dove = leggiSeEsiste("/proc/" + std::to_string(pid()) + "/wchan").value_or("");
             return sonda::statoProcesso(pid(), 0).value_or("") == "S" &&
@@ -165,16 +122,18 @@ public:
     }
 
     // Reads until the program, woken by the keys typed last, waits for a
-    // key again with all it wrote read, or ms pass. While it waits in its read,
-    // all that it wrote before is in the terminal: one more read after the
-    // look takes the last of it.
+    // key again with all it wrote read, or ms pass: seen waiting after one
+    // read, all it wrote before is in the terminal, and the next read
+    // takes the last of it.
     bool leggiFinoAllAttesa(int ms) {
+        bool attendeva = false;
+        size_t letti = 0;
         return leggiFinche(
-            [&] {
-                const bool attende = svegliato() && inAttesa(pid());
-                const size_t prima = arrivato_.size();
-                leggiOra(programma_->master(), arrivato_);
-                return attende && arrivato_.size() == prima;
+            [&](const std::string& t) {
+                const bool fatto = attendeva && t.size() == letti;
+                attendeva = svegliato() && inAttesa(pid());
+                letti = t.size();
+                return fatto;
             },
             ms);
     }
@@ -183,7 +142,7 @@ public:
     // sleeps again, or it is gone. The sender's kill wakes it at once, so
     // the sleep seen after is a new one. False if it ended or did not
     // sleep again within ms.
-    bool segnalaEAttendi(int segnale, int ms) {
+    bool segnalaEAttendi(int segnale, int ms) const {
         kill(pid(), segnale);
         const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
         for (;;) {
@@ -199,8 +158,8 @@ public:
     // program's next write finds no room for a single byte: lines, then
     // bytes, until the queue has stayed full for a while (the kernel moves
     // bytes on to our side's queue, which makes room, after a write).
-    void riempiUscita() {
-        const descrittore altro(open(ptsname(programma_->master()), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    void riempiUscita() const {
+        const descrittore altro(open(ptsname(master()), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         ASSERT_GE(altro.fd(), 0);
         const std::string riga = "riempitivo\r\n";
         pollfd spazio{altro.fd(), POLLOUT, 0};
@@ -212,19 +171,17 @@ public:
         } while (poll(&spazio, 1, 50) > 0);
     }
 
-    // Reads to the end of the terminal (the program gone) and gives the
-    // exit status.
-    int leggiFinoAllaFine() {
-        int stato = -1;
-        leggiFinche([&] { return programma_->finito(stato); }, 10000);
-        leggiOra(programma_->master(), arrivato_);
-        return stato >= 0 ? stato : programma_->attendi();
+private:
+    // The program as the tests start it, its fields from a file, if any.
+    static avvio avvioCon(const cartellaTemporanea& cartella, const std::string& campi) {
+        avvio a = avvioProgramma(cartella);
+        if (!campi.empty()) {
+            scriviFile(cartella.file("campi"), campi);
+            a.ingresso = flusso::diFile(cartella.file("campi"));
+        }
+        return a;
     }
 
-private:
-    cartellaTemporanea cartella_{"assedio"};
-    std::optional<processo> programma_;
-    std::string arrivato_;
     long sonni_ = -1;  // the program's sleeps before the last keys typed
 };
 
@@ -264,7 +221,7 @@ TEST(Assedio, CentomilaSegnaliATerminaleFermo) {
     ASSERT_TRUE(b.leggiFinoAllAttesa(5000));
     EXPECT_TRUE(stessoSchermo(sulPannello(menu(quanti)), terminale::mostrato(b.arrivato())));
     b.digita("e");
-    EXPECT_EQ(b.leggiFinoAllaFine(), 1);
+    EXPECT_EQ(b.leggiFinoAllaFine(10000).value_or(-1), 1);
     EXPECT_FALSE(b.inModoTasto()) << "the user's settings are not back";
 }
 
@@ -317,9 +274,9 @@ TEST_P(ElencoLungo, RidimensionatoDuranteLaScrittura) {
     banco b(dati.campi);
     ASSERT_TRUE(b.aggiungi(GetParam()));
     b.digita("2");
-    ASSERT_TRUE(b.leggiFinoA(70000, 10000));
+    ASSERT_TRUE(b.leggiFinoA(b.arrivato().size() + 70000, 10000));
     ASSERT_TRUE(b.bloccatoInScrittura(5000)) << "the listing did not fill the terminal";
-    b.programma().ridimensiona(altezzaSchermo, stretta);
+    b.ridimensiona(altezzaSchermo, stretta);
     ASSERT_TRUE(b.leggiFinoAllAttesa(30000)) << "the program does not wait for a key";
 
     EXPECT_NE(b.arrivato().find(sulTerminale(elenco(dati.voci))), std::string::npos)
@@ -330,7 +287,7 @@ TEST_P(ElencoLungo, RidimensionatoDuranteLaScrittura) {
     ASSERT_TRUE(b.leggiFinoAllAttesa(5000));
     EXPECT_TRUE(stessoSchermo(sulPannello(menu(GetParam()), "", stretta), terminale::mostrato(b.arrivato(), stretta)));
     b.digita("e");
-    EXPECT_EQ(b.leggiFinoAllaFine(), 1);
+    EXPECT_EQ(b.leggiFinoAllaFine(10000).value_or(-1), 1);
 }
 
 // In tmux, as a job of bash: the listing shown, the window made narrower
@@ -451,7 +408,7 @@ TEST_P(UscitaBloccata, LaPastaParentesiSiSpegne) {
     } else {
         b.segnalaEAttendi(caso.segnale, 3000);
     }
-    EXPECT_EQ(b.leggiFinoAllaFine(), caso.stato);
+    EXPECT_EQ(b.leggiFinoAllaFine(10000).value_or(-1), caso.stato);
     const std::string modo = "\x1b[?2004";
     const size_t ultimo = b.arrivato().rfind(modo);
     EXPECT_TRUE(ultimo != std::string::npos && b.arrivato().compare(ultimo, modo.size() + 1, modo + "l") == 0)

@@ -181,6 +181,19 @@ bool pseudoTerminale::leggiFinche(const std::function<bool(const std::string&)>&
     return e2e::leggiFinche(programma_.master(), arrivato_, [&] { return condizione(arrivato_); }, ms);
 }
 
+bool pseudoTerminale::leggiFinoA(size_t quanti, int ms) {
+    const auto scadenza = std::chrono::steady_clock::now() + tempo(ms);
+    char blocco[4096];
+    while (arrivato_.size() < quanti && std::chrono::steady_clock::now() < scadenza) {
+        pollfd attesa{programma_.master(), POLLIN, 0};
+        poll(&attesa, 1, 50);
+        const ssize_t letti = read(programma_.master(), blocco, std::min(sizeof blocco, quanti - arrivato_.size()));
+        if (letti > 0)
+            arrivato_.append(blocco, static_cast<size_t>(letti));
+    }
+    return arrivato_.size() >= quanti;
+}
+
 std::optional<int> pseudoTerminale::leggiFinoAllaFine(int ms) {
     int stato = -1;
     const bool finito = leggiFinche([&](const std::string&) { return programma_.finito(stato); }, ms);

@@ -93,6 +93,14 @@ public:
     // passes; says whether it held.
     bool leggiFinche(const std::function<bool(const std::string&)>& condizione, int ms);
 
+    // Reads what comes back until so much has come since the start, and
+    // not a byte more, or tempo(ms) passes; says whether it came. What the
+    // program writes after it waits in the terminal.
+    bool leggiFinoA(size_t quanti, int ms);
+
+    // Gives the terminal a new size; the program learns it by SIGWINCH.
+    void ridimensiona(unsigned short righe, unsigned short colonne) { programma_.ridimensiona(righe, colonne); }
+
     // True when the program has taken all that was written to the
     // terminal and waits for more with no time limit (see sonda::pronto).
     bool pronto() const;
