@@ -279,8 +279,13 @@ TEST_P(ElencoLungo, RidimensionatoDuranteLaScrittura) {
     b.ridimensiona(altezzaSchermo, stretta);
     ASSERT_TRUE(b.leggiFinoAllAttesa(30000)) << "the program does not wait for a key";
 
-    EXPECT_NE(b.arrivato().find(sulTerminale(elenco(dati.voci))), std::string::npos)
-        << "the listing did not reach the terminal whole; its last bytes: " << leggibile(b.arrivato(), 2000);
+    // From its heading, which comes once, the listing whole: one compare,
+    // which AddressSanitizer's memcmp makes as long as the listing.
+    const std::string tutto = sulTerminale(elenco(dati.voci));
+    const size_t inizio = b.arrivato().find(sulTerminale(intestazioneElenco));
+    EXPECT_TRUE(inizio != std::string::npos && b.arrivato().compare(inizio, tutto.size(), tutto) == 0)
+        << "the listing did not reach the terminal whole; from its heading: "
+        << leggibile(b.arrivato().substr(std::min(inizio, b.arrivato().size())), 2000);
     EXPECT_TRUE(stessoSchermo(sulPannello(menu(GetParam()) + elenco(dati.voci), "", stretta),
                               terminale::mostrato(b.arrivato(), stretta)));
     b.digita("x");
