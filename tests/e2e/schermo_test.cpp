@@ -144,7 +144,8 @@ TEST_P(TastoDiviso, AlMenuConUnDato) {
     ASSERT_TRUE(t.batti(caso.pezzi.back(), static_cast<int>(caso.primaDelMenu.count()) + 3000))
         << "the program is not ready after the key:\n" << leggibile(dopo(t.arrivato()));
     EXPECT_GE(std::chrono::steady_clock::now() - scritto, caso.primaDelMenu) << "the wait was over too soon";
-    t.leggiFinche([](const std::string&) { return false; }, 0);
+    // What the key draws may still be on its way as the program settles.
+    t.leggiFinche([&](const std::string& b) { return finisceCon(dopo(b), menu1) && t.pronto(); }, 3000);
     EXPECT_EQ(dopo(t.arrivato()), pulisci + menu1) << "the key was taken apart:\n" << leggibile(dopo(t.arrivato()));
     t.scrivi("e");
     EXPECT_EQ(t.leggiFinoAllaFine(5000), 1);

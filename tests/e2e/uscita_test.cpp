@@ -100,9 +100,13 @@ TEST(UscitaPiena, LoDiceUnaVoltaEFinisceConDue) {
     ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return !b.empty() && t.pronto(); }, 5000));
     for (const std::string tasti : {"1", "Anna Neri 1\r", "2", "x", "3", "x", "1", "Bruno Blu 2\r"})
         ASSERT_TRUE(t.batti(tasti, 5000)) << leggibile(tasti) << " left the program busy";
-    const std::string& eco = t.arrivato();
-    EXPECT_NE(eco.find("Anna Neri 1"), std::string::npos) << leggibile(eco);
-    EXPECT_NE(eco.find("Bruno Blu 2"), std::string::npos) << "after the delete, 1 opens no field:\n" << leggibile(eco);
+    // The echo comes a moment after the program woke for the keys: it is
+    // awaited, not looked for at once.
+    const auto eco = [&](const char* riga) {
+        return t.leggiFinche([&](const std::string& b) { return b.find(riga) != std::string::npos; }, 5000);
+    };
+    EXPECT_TRUE(eco("Anna Neri 1")) << leggibile(t.arrivato());
+    EXPECT_TRUE(eco("Bruno Blu 2")) << "after the delete, 1 opens no field:\n" << leggibile(t.arrivato());
     t.scrivi("e");
     EXPECT_EQ(t.leggiFinoAllaFine(5000), 2);
     EXPECT_EQ(leggiFile(cartella.file("errori")), erroreDiScrittura(std::strerror(ENOSPC)));
