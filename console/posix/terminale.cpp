@@ -245,12 +245,8 @@ void inCampo(bool si) {
     t.campo = si ? 1 : 0;
 }
 
-void manda(const char* testo, std::size_t quanti) {
-    mandaEntro(testo, quanti, fra(millisecondiPerUscire));
-}
-
 void manda(const std::string& testo) {
-    manda(testo.data(), testo.size());
+    mandaEntro(testo.data(), testo.size(), fra(millisecondiPerUscire));
 }
 
 // With SIGTTOU blocked the settings go back even when the terminal has

@@ -4,7 +4,6 @@
 // the terminal is ours (our process group in the foreground, or nobody's).
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace terminale {
@@ -53,7 +52,6 @@ void inCampo(bool si);
 
 // Writes a sequence to the terminal, waiting at most a second for a
 // terminal that does not read; safe in a handler.
-void manda(const char* testo, std::size_t quanti);
 void manda(const std::string& testo);
 
 // Why the terminal goes back: a stop; a stop by the terminal's own Ctrl+Z,
