@@ -119,6 +119,22 @@ void decodificaTasti::restoDiIncolla() {
     marcatore_ = 0;
 }
 
+decodificaTasti::pazienza decodificaTasti::resto() const {
+    switch (stato_) {
+    case fase::esc:
+    case fase::utf8:
+        return pazienza::breve;
+    case fase::csi:
+    case fase::ss3:
+    case fase::mouse:
+        return pazienza::lunga;
+    case fase::inizio:
+    case fase::incollato:
+        break;
+    }
+    return pazienza::nessuna;
+}
+
 int decodificaTasti::prendi() {
     const int codice = pronti_[primo_];
     primo_ = (primo_ + 1) % capienza;

@@ -31,12 +31,18 @@ public:
     // first a key of its own, as after scaduto().
     void restoDiIncolla();
 
-    // True while a key has begun whose end may never come: an Esc, which
-    // may be a key of its own, or the first bytes of a letter. The reader
-    // waits only a short time for the next byte. Once Esc [ or Esc O has
-    // come, the key is not over until its final byte, and a paste not
-    // until its end marker: the reader waits for them with no limit.
-    bool aMeta() const { return stato_ == fase::esc || stato_ == fase::utf8; }
+    // How long the reader may wait for the next byte of a key begun,
+    // whose end may never come. After an Esc, which may be a key of its
+    // own, or the first bytes of a letter: a short time (readline's
+    // keyseq-timeout). Inside a control sequence begun with Esc [ or
+    // Esc O, or a mouse report: a longer one, for a slow link. Between
+    // keys, and inside a paste, which ends only with its end marker: no
+    // limit. When the time is up the reader calls scaduto().
+    enum class pazienza { nessuna, breve, lunga };
+    pazienza resto() const;
+
+    // True inside a paste: its bytes may be read in bulk.
+    bool inIncolla() const { return stato_ == fase::incollato; }
 
     // True when a whole key is ready.
     bool pronto() const { return quanti_ > 0; }

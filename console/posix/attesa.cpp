@@ -1,16 +1,14 @@
-// The wait, and what it does about the events it finds.
+// The wait, and the reads of the terminal's bytes.
 #include "attesa.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <ctime>
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "campo.h"
+#include "orologio.h"
 #include "schermo.h"
 #include "segnali.h"
 #include "terminale.h"
@@ -25,75 +23,57 @@ struct bloccoLetto {
     std::size_t presi = 0;
 } blocco;
 
-// The window's size, or the classic 24 by 80 when the terminal can't say.
-void misura(int& righe, int& colonne) {
-    winsize w{};
-    const bool nota = ioctl(terminale::ingresso(), TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0;
-    righe = nota ? w.ws_row : 24;
-    colonne = nota ? w.ws_col : 80;
-}
-
-// The screen shows its last screenful again, and the field being typed,
-// if any, after it in place.
-void ridisegna() {
-    int righe, colonne;
-    misura(righe, colonne);
-    schermo::ridisegna(righe, colonne);
-    campo::ridisegna();
-}
-
-// Acts on what the handlers reported. After a continue the terminal is
-// taken again, when it is ours (in the background nothing is touched: fg
-// sends another continue); a new size that came with it is drawn by the
-// same drawing.
-void agisci(const segnali::eventi& e) {
-    if (e.ripreso) {
-        campo::nuovaMisura();
-        if (terminale::riprendi()) {
-            campo::riprendi();
-            ridisegna();
-        }
-    } else if (e.ridimensionato) {
-        campo::nuovaMisura();
-        if (terminale::nostro())
-            ridisegna();
-    }
-}
-
-// The milliseconds since inizio, on the clock that never goes back.
-long millisecondiDa(const timespec& inizio) {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    return (ora.tv_sec - inizio.tv_sec) * 1000 + (ora.tv_nsec - inizio.tv_nsec) / 1000000;
+// An event the handlers reported, if any: a continue first, since what it
+// does (take the terminal again, draw the screen) covers a new size too.
+bool evento(risveglio& quale) {
+    const segnali::eventi e = segnali::prendi();
+    if (e.ripreso)
+        quale = risveglio::ripreso;
+    else if (e.ridimensionato)
+        quale = risveglio::ridimensionato;
+    return e.ripreso || e.ridimensionato;
 }
 
 }  // namespace
 
 // No event can slip in between the look at the events and the poll: each
-// handler also writes to the pipe that the same poll watches.
-risveglio aspetta(int fd, int limite) {
+// handler also writes to the pipe that the same poll watches. A job in the
+// background that reads the terminal would be stopped by it; one that
+// can't be stopped (SIGTTIN or SIGTTOU ignored) only watches the events,
+// and looks again at who owns the terminal now and then, since a shell's
+// fg may give it back with no continue.
+risveglio aspetta(int fd, long long scadenza) {
     schermo::invia();
-    timespec inizio;
-    clock_gettime(CLOCK_MONOTONIC, &inizio);
+    bool eraInSfondo = false;
     for (;;) {
-        agisci(segnali::prendi());
-        int resta = -1;
-        if (limite >= 0) {
-            const long passati = millisecondiDa(inizio);
-            resta = passati < limite ? static_cast<int>(limite - passati) : 0;
+        risveglio quale = risveglio::pronto;
+        if (evento(quale))
+            return quale;
+        const bool sfondo = fd == terminale::ingresso() && !terminale::nostro();
+        if (eraInSfondo && !sfondo)
+            return risveglio::ripreso;  // given back with no continue
+        eraInSfondo = sfondo;
+        if (sfondo) {
+            terminale::fermaInSfondo();
+            if (evento(quale))
+                return quale;
         }
-        pollfd attese[] = {{fd, POLLIN, 0}, {segnali::avvisi(), POLLIN, 0}};
-        const int pronti = poll(attese, 2, resta);
-        if (pronti == 0)
-            return risveglio::scaduto;
-        if (pronti > 0 && attese[1].revents != 0)
-            segnali::svuotaAvvisi();
+        constexpr int guardaOgni = 1000;
+        int resta = orologio::restano(scadenza);
+        if (sfondo && (resta < 0 || resta > guardaOgni))
+            resta = guardaOgni;
+        pollfd attese[] = {{segnali::avvisi(), POLLIN, 0}, {fd, POLLIN, 0}};
+        const int pronti = poll(attese, sfondo ? 1 : 2, resta);
         if (pronti > 0 && attese[0].revents != 0)
+            segnali::svuotaAvvisi();
+        else if (pronti > 0 && attese[1].revents != 0)
             return risveglio::pronto;
+        else if (pronti == 0 && orologio::restano(scadenza) == 0)
+            return risveglio::scaduto;
     }
 }
 
-lettura leggiByte(unsigned char& byte, int limite, bool aBlocchi) {
+lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
     for (;;) {
         if (blocco.presi < blocco.letti) {
             byte = blocco.byte[blocco.presi++];
@@ -107,14 +87,38 @@ lettura leggiByte(unsigned char& byte, int limite, bool aBlocchi) {
         }
         if (letti == 0 || (errno != EAGAIN && errno != EINTR))
             return lettura::chiusa;
-        if (errno == EAGAIN && aspetta(terminale::ingresso(), limite) == risveglio::scaduto)
+        if (errno == EINTR)
+            continue;
+        switch (aspetta(terminale::ingresso(), scadenza)) {
+        case risveglio::pronto:
+            break;
+        case risveglio::scaduto:
             return lettura::scaduta;
+        case risveglio::ridimensionato:
+            return lettura::ridimensionato;
+        case risveglio::ripreso:
+            return lettura::ripreso;
+        }
     }
 }
 
-bool byteDisponibile() {
-    pollfd attesa{terminale::ingresso(), POLLIN, 0};
-    return blocco.presi < blocco.letti || poll(&attesa, 1, 0) > 0;
+// An event does not cut the wait short: it is put back at the end, for
+// the loop that waits, which alone acts on it.
+bool byteEntro(long long scadenza) {
+    if (blocco.presi < blocco.letti)
+        return true;
+    segnali::eventi visti;
+    for (;;) {
+        const risveglio quale = aspetta(terminale::ingresso(), scadenza);
+        if (quale == risveglio::ripreso)
+            visti.ripreso = true;
+        else if (quale == risveglio::ridimensionato)
+            visti.ridimensionato = true;
+        else {
+            segnali::riporta(visti);
+            return quale == risveglio::pronto;
+        }
+    }
 }
 
 }  // namespace attesa

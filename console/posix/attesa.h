@@ -1,31 +1,37 @@
 // The wait: the one place where the program waits, for the terminal (or
-// standard input) and for the events that signal handlers report, and the
-// one place that acts on those events: after a continue it takes the
-// terminal again, and after a continue or a new window size it draws the
-// screen again. The bytes typed at the terminal are read here too.
+// standard input) and for the events that signal handlers report. It acts
+// on none of them: it tells the loop that waits what woke it, and that
+// loop takes the terminal again or draws the screen again, as a key loop
+// is handed a resize as a key of its own. The bytes typed at the terminal
+// are read here too.
 #pragma once
 
 namespace attesa {
 
-// How a wait ended.
-enum class risveglio { pronto, scaduto };
+// What ended a wait: something to read, the time up, or an event (a new
+// window size; a continue after a stop, which may also bring a new size).
+enum class risveglio { pronto, scaduto, ridimensionato, ripreso };
 
-// Waits until fd has something to read, or limite milliseconds have
-// passed (-1: no limit). What waits to be written goes out first.
-risveglio aspetta(int fd, int limite);
+// Waits until fd has something to read, an event comes, or the clock
+// reaches scadenza (orologio::mai: no limit). What waits to be written
+// goes out first. While the terminal is another job's, the terminal
+// itself is not waited for: a job in the background stops, as any job
+// that reads its terminal does, until it is in the foreground again.
+risveglio aspetta(int fd, long long scadenza);
 
-// How a read from the terminal ended.
-enum class lettura { byte, scaduta, chiusa };
+// How a read from the terminal ended: a byte, the time up, the terminal
+// gone (a hang-up, an error that won't pass), or an event.
+enum class lettura { byte, scaduta, chiusa, ridimensionato, ripreso };
 
-// The next byte typed at the terminal, waiting at most limite
-// milliseconds (-1: no limit); chiusa at a hang-up or an error that won't
-// pass. A byte read earlier comes first. Keys are read from the terminal
-// one byte at a time, so that what is typed after the last key stays for
-// whoever reads the terminal next; a field (aBlocchi) takes every byte
-// that is there in one read.
-lettura leggiByte(unsigned char& byte, int limite, bool aBlocchi);
+// The next byte typed at the terminal, waiting at most until scadenza. A
+// byte read earlier comes first. Keys are read from the terminal one byte
+// at a time, so that what is typed after the last key stays for whoever
+// reads the terminal next; a field, and a paste (aBlocchi), take every
+// byte that is there in one read.
+lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 
-// True when a byte is there to be read, without waiting.
-bool byteDisponibile();
+// True when a byte is there to be read, or comes before scadenza. An event
+// that comes meanwhile ends the wait early, and stays for the loop.
+bool byteEntro(long long scadenza);
 
 }  // namespace attesa

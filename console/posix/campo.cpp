@@ -1,12 +1,14 @@
-// The glue between readline and the wait. readline takes its bytes through
-// leggiPerReadline; the line's loop hands it one key's first byte at a
-// time, and readline takes the rest of a key, and the rest of a paste, as
-// they come.
+// The glue between readline and the wait. The field's loop reads each
+// byte and hands it to readline; readline takes the rest of a key, and the
+// rest of a paste, through leggiPerReadline as they come. Only the loop
+// acts on a new size or a continue, between two of readline's calls.
 #include "campo.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -15,7 +17,12 @@
 #include <readline/readline.h>
 
 #include "attesa.h"
+#include "campi.h"
+#include "console.h"
+#include "orologio.h"
+#include "pagina.h"
 #include "schermo.h"
+#include "segnali.h"
 #include "terminale.h"
 
 namespace campo {
@@ -24,14 +31,21 @@ namespace {
 // How many lines typed at the fields Up and Down can recall.
 constexpr int righeRicordate = 500;
 
+// readline's wait for the rest of a key when the user's settings name
+// none, or name no number.
+constexpr int attesaPredefinita = 500;
+
+constexpr int tabulazione = 8;
+
 // The state of the field being read.
 struct statoCampo {
-    bool pronto = false;    // readline is set up
-    bool attivo = false;    // readline is editing a field
-    bool incolla = false;   // a paste began at the field and has not ended
-    int byte = EOF;         // the byte the line's loop read for readline
-    bool finita = false;    // readline handed the line over, or none
-    char* testo = nullptr;  // that line; none at Ctrl+D on an empty line
+    bool pronto = false;       // readline is set up
+    bool incolla = false;      // a paste began at the field and has not ended
+    int byte = EOF;            // the byte the field's loop read for readline
+    bool finita = false;       // readline handed the line over, or none
+    char* testo = nullptr;     // that line; none at Ctrl+D on an empty line
+    std::string domanda;       // the question, as readline draws it
+    bool domandaNostra = false;  // we drew the question, not readline
 } c;
 
 // True when a variable of readline's is on, in the user's settings.
@@ -40,29 +54,87 @@ bool acceso(const char* variabile) {
     return valore != nullptr && std::strcmp(valore, "on") == 0;
 }
 
-// The keypad's and the meta key's modes at a field, when the user's
-// readline settings ask for them (enable-keypad, enable-meta-key), as
-// readline itself would send them.
+// The keypad's mode at a field, when the user's readline settings ask for
+// it (enable-keypad), as readline itself would send it. The meta key's
+// mode is on for the whole run.
 void mandaModi() {
-    const terminale::sequenze& s = terminale::sequenza();
-    terminale::manda((acceso("enable-keypad") ? s.tastierinoSi : "") +
-                     (acceso("enable-meta-key") ? s.metaSi : ""));
+    if (acceso("enable-keypad"))
+        terminale::manda(terminale::sequenza().tastierinoSi);
 }
 
-// A line's prompt as the screen shows it: tabs become blanks up to the
-// next multiple of 8 columns, so that readline knows where the cursor is.
-std::string comeSulloSchermo(const std::string& riga) {
-    std::string vista;
-    for (char carattere : riga) {
-        if (carattere == '\t')
-            vista.append(8 - vista.size() % 8, ' ');
-        else
-            vista.push_back(carattere);
+// Text as the screen shows it from column daColonna: tabs become blanks
+// up to the next multiple of 8 columns, and every control code its escaped
+// form, as the listing shows a name.
+std::string comeSulloSchermo(const std::string& testo, int daColonna = 0) {
+    std::ostringstream vista;
+    int colonna = daColonna;
+    std::size_t inizio = 0;
+    for (;;) {
+        const std::size_t tab = testo.find('\t', inizio);
+        std::ostringstream pezzo;
+        scriviTesto(pezzo, testo.substr(inizio, tab - inizio), controlliDelloSchermo());
+        vista << pezzo.str();
+        colonna = colonnaDopo(pezzo.str(), colonna);
+        if (tab == std::string::npos)
+            return vista.str();
+        const int spazi = tabulazione - colonna % tabulazione;
+        vista << std::string(static_cast<std::size_t>(spazi), ' ');
+        colonna += spazi;
+        inizio = tab + 1;
     }
-    return vista;
 }
 
-// readline takes each byte through here: the one the line's loop read,
+// How many rows the field takes at the window's width: its question and
+// the line typed so far.
+int righeDelCampo() {
+    int righe, colonne;
+    schermo::misura(righe, colonne);
+    const int larghezza = colonnaDopo(c.domanda + comeSulloSchermo(rl_line_buffer, colonnaDopo(c.domanda, 0)), 0);
+    return larghezza / colonne + 1;
+}
+
+// A new size, or a continue: readline learns the window's size in any
+// case; when the terminal is ours, after a continue it takes its modes
+// again, and the screen is drawn anew, the rows above the field first and
+// then the field, drawn by readline alone.
+void ridisegna(bool ripreso) {
+    rl_reset_screen_size();
+    if (ripreso ? !terminale::riprendi() : !terminale::nostro())
+        return;
+    if (ripreso)
+        mandaModi();
+    if (c.domandaNostra) {
+        schermo::ridisegna(0);
+        schermo::scrivi(terminale::uscita(), "\r", 1);
+    } else {
+        schermo::ridisegna(righeDelCampo());
+    }
+    rl_set_prompt(c.domanda.c_str());  // where the question wraps, at the new width
+    rl_forced_update_display();
+}
+
+// The next byte for readline, however long it takes. A new size or a
+// continue that comes meanwhile is put back for the field's loop: it is
+// not acted on inside readline's own read.
+int prossimoByte(long long scadenza) {
+    segnali::eventi visti;
+    for (;;) {
+        unsigned char byte;
+        const attesa::lettura letta = attesa::leggiByte(byte, scadenza, true);
+        if (letta == attesa::lettura::ripreso) {
+            visti.ripreso = true;
+            continue;
+        }
+        if (letta == attesa::lettura::ridimensionato) {
+            visti.ridimensionato = true;
+            continue;
+        }
+        segnali::riporta(visti);
+        return letta == attesa::lettura::byte ? byte : EOF;
+    }
+}
+
+// readline takes each byte through here: the one the field's loop read,
 // or, when it wants another within the same key, the next one as it comes.
 extern "C" int leggiPerReadline(FILE*) {
     if (c.byte != EOF) {
@@ -70,19 +142,24 @@ extern "C" int leggiPerReadline(FILE*) {
         c.byte = EOF;
         return byte;
     }
-    unsigned char byte;
-    return attesa::leggiByte(byte, -1, true) == attesa::lettura::byte ? byte : EOF;
+    return prossimoByte(orologio::mai);
 }
 
-// True when a byte is there for readline, without waiting: readline then
-// inserts a whole run of typed or pasted letters before it draws the line.
+// True when a byte is there for readline, or comes within the time that
+// readline gives it (in microseconds): no time at all when it looks for a
+// run of typed or pasted letters to insert before it draws the line, and
+// the inputrc's keyseq-timeout when it waits for the rest of a key.
 extern "C" int byteInArrivo() {
-    return c.byte != EOF || attesa::byteDisponibile();
+    if (c.byte != EOF)
+        return 1;
+    const int microsecondi = rl_set_keyboard_input_timeout(-1);
+    const int millisecondi = microsecondi > 0 ? (microsecondi + 999) / 1000 : 0;
+    return attesa::byteEntro(orologio::fra(millisecondi)) ? 1 : 0;
 }
 
 // The terminal stays in key mode while readline edits: readline is only
-// told to echo what is typed, as it would from line mode, and to put the
-// modes that the user's settings ask for at a field.
+// told to echo what is typed, as it would from line mode, the window's
+// size, and to put the modes that the user's settings ask for at a field.
 extern "C" void preparaRiga(int) {
     rl_tty_set_echoing(1);
     rl_reset_screen_size();
@@ -90,8 +167,7 @@ extern "C" void preparaRiga(int) {
 }
 
 extern "C" void lasciaRiga() {
-    const terminale::sequenze& s = terminale::sequenza();
-    terminale::manda(s.tastierinoNo + s.metaNo);
+    terminale::manda(terminale::sequenza().tastierinoNo);
 }
 
 // The marks around a paste, at a field: the pasted text is typed text, so
@@ -128,27 +204,42 @@ void legaSeLibera(const char* sequenza, rl_command_func_t* funzione) {
         rl_bind_keyseq(sequenza, funzione);
 }
 
-// Reads one line at the terminal: the line's loop waits for each key's
-// first byte and hands it to readline, until readline has the whole line.
-// False at Ctrl+D on an empty line, or when the terminal is gone.
-bool leggiRiga(const std::string& prompt, std::string& riga) {
+// The question of the field: the line on which the cursor stands. When
+// standard output is the terminal and none of that line has gone out yet,
+// readline draws it, at any width, and draws it again after a new size;
+// otherwise it is on the screen already, and readline is told so.
+void prendiDomanda() {
+    std::string riga;
+    const bool ritirata = schermo::sulTerminale() && schermo::ritiraRiga(riga);
+    schermo::invia();
+    c.domandaNostra = !ritirata;
+    c.domanda = comeSulloSchermo(ritirata ? riga : schermo::sulTerminale() ? schermo::riga() : "");
+}
+
+// Reads one line at the terminal: the field's loop waits for each byte
+// and hands it to readline, until readline has the whole line. False at
+// Ctrl+D on an empty line, or when the terminal is gone.
+bool leggiRiga(std::string& riga) {
+    prendiDomanda();
     c.finita = false;
     c.testo = nullptr;
-    rl_already_prompted = 1;
-    rl_callback_handler_install(prompt.c_str(), suRiga);
-    c.attivo = true;
+    rl_already_prompted = c.domandaNostra ? 1 : 0;
+    rl_callback_handler_install(c.domanda.c_str(), suRiga);
     terminale::inCampo(true);
     while (!c.finita) {
         unsigned char byte;
-        if (attesa::leggiByte(byte, -1, true) != attesa::lettura::byte) {
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, true);
+        if (letta == attesa::lettura::byte) {
+            c.byte = byte;
+            rl_callback_read_char();
+        } else if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
+            ridisegna(letta == attesa::lettura::ripreso);
+        } else {
             rl_callback_handler_remove();
             break;
         }
-        c.byte = byte;
-        rl_callback_read_char();
     }
     terminale::inCampo(false);
-    c.attivo = false;
     if (c.testo == nullptr)
         return false;
     riga.assign(c.testo);
@@ -156,17 +247,22 @@ bool leggiRiga(const std::string& prompt, std::string& riga) {
     return true;
 }
 
+// The field as it stays on the screen: its question, unless that went out
+// as our own text, and the line as readline showed it.
+void annotaCampo(const std::string& riga) {
+    const int colonna = c.domandaNostra ? colonnaDopo(schermo::riga(), 0) : colonnaDopo(c.domanda, 0);
+    schermo::annota((c.domandaNostra ? "" : c.domanda) + comeSulloSchermo(riga, colonna) + "\n");
+}
+
 class righeDaReadline : public std::streambuf {
 protected:
     int_type underflow() override {
-        schermo::invia();
-        const std::string prompt = schermo::sulTerminale() ? comeSulloSchermo(schermo::riga()) : "";
-        if (!leggiRiga(prompt, riga_))
+        if (!leggiRiga(riga_))
             return traits_type::eof();
         if (!riga_.empty())
             add_history(riga_.c_str());
+        annotaCampo(riga_);
         riga_.push_back('\n');
-        schermo::annota(riga_);
         setg(riga_.data(), riga_.data(), riga_.data() + riga_.size());
         return traits_type::to_int_type(*gptr());
     }
@@ -214,33 +310,23 @@ std::streambuf* righe() {
     return new righeDaReadline;
 }
 
+// keyseq-timeout 0, or less, is readline's word for no limit.
 int attesaSeguito() {
     const char* valore = c.pronto ? rl_variable_value("keyseq-timeout") : nullptr;
-    const int millisecondi = valore != nullptr ? std::atoi(valore) : 500;
-    return millisecondi > 0 ? millisecondi : -1;
+    if (valore == nullptr)
+        return attesaPredefinita;
+    char* fine = nullptr;
+    errno = 0;
+    const long millisecondi = std::strtol(valore, &fine, 10);
+    if (fine == valore || *fine != '\0' || errno == ERANGE || millisecondi > 3600000)
+        return attesaPredefinita;
+    return millisecondi > 0 ? static_cast<int>(millisecondi) : -1;
 }
 
 bool prendiIncollaAperto() {
     const bool aperto = c.incolla;
     c.incolla = false;
     return aperto;
-}
-
-void nuovaMisura() {
-    if (c.attivo)
-        rl_reset_screen_size();
-}
-
-void riprendi() {
-    if (c.attivo)
-        mandaModi();
-}
-
-void ridisegna() {
-    if (!c.attivo)
-        return;
-    schermo::scrivi(terminale::uscita(), "\r", 1);
-    rl_forced_update_display();
 }
 
 }  // namespace campo

@@ -1,6 +1,8 @@
 // The fields typed at the terminal: GNU Readline through its callback
-// interface, fed from the wait with the bytes typed, so that whatever is
-// typed after a line's Enter stays for the next key.
+// interface, driven from the field's own loop, which waits for each byte
+// typed and acts on what the wait reports: a byte goes to readline, a new
+// window size or a continue draws the screen and the field again. Whatever
+// is typed after a line's Enter stays for the next key.
 #pragma once
 
 #include <streambuf>
@@ -24,12 +26,5 @@ int attesaSeguito();
 // True once, after a paste that began at a field and did not end there:
 // its rest is to be dropped at the menu.
 bool prendiIncollaAperto();
-
-// What the wait does for a field being typed, if any: readline learns the
-// window's size; after a continue the field's modes go back on; after a
-// drawing of the screen the field is drawn again in place.
-void nuovaMisura();
-void riprendi();
-void ridisegna();
 
 }  // namespace campo

@@ -4,7 +4,8 @@
 //   segnali    signals turned into events, on a stack of their own
 //   schermo    standard output's buffer, its writes, what a redraw draws
 //   pagina     how text lays out in rows, for the redraw
-//   attesa     the one wait, the one place that acts on events
+//   orologio   the clock that never goes back, for the waits
+//   attesa     the one wait, which reports events to the loop that waits
 //   campo      fields typed at the terminal, through GNU Readline
 //   ingresso   fields from a file or a pipe
 //
@@ -13,6 +14,7 @@
 // standard input leaves the menu working.
 #include "console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "attesa.h"
 #include "campo.h"
 #include "ingresso.h"
+#include "orologio.h"
 #include "schermo.h"
 #include "segnali.h"
 #include "tasti.h"
@@ -59,6 +62,33 @@ void allUscita() {
     terminale::chiudi();
 }
 
+// What the loops that wait for a key, or for standard input, do about an
+// event: after a continue the terminal is taken again, when it is ours (in
+// the background nothing is touched: fg sends another continue); then the
+// screen shows its last screenful again, at the window's size now.
+void dopoEvento(bool ripreso) {
+    if (ripreso ? terminale::riprendi() : terminale::nostro())
+        schermo::ridisegna(0);
+}
+
+// The longest wait for the rest of a control sequence or a mouse report
+// begun: a second, or readline's wait for the rest of a key if longer.
+constexpr int attesaSequenza = 1000;
+
+// The moment by which the next byte of the key begun must come.
+long long scadenzaDelResto() {
+    const int breve = campo::attesaSeguito();
+    switch (tasti.resto()) {
+    case decodificaTasti::pazienza::breve:
+        return orologio::fra(breve);
+    case decodificaTasti::pazienza::lunga:
+        return orologio::fra(std::max(breve, attesaSequenza));
+    case decodificaTasti::pazienza::nessuna:
+        break;
+    }
+    return orologio::mai;
+}
+
 }  // namespace
 
 // The buffers of standard input and output are never destroyed: the
@@ -71,7 +101,7 @@ void apriConsole() {
         nessunTerminale();
     std::cout.rdbuf(schermo::apri(sulTerminale));
     campo::prepara();
-    std::cin.rdbuf(ingressoEIlTerminaleDeiTasti() ? campo::righe() : ingresso::daFile());
+    std::cin.rdbuf(ingressoEIlTerminaleDeiTasti() ? campo::righe() : ingresso::daFile(dopoEvento));
     if (!segnali::installa())
         nessunTerminale();
     terminale::entraInModoTasto();
@@ -80,6 +110,7 @@ void apriConsole() {
 
 int chiudiConsole(int stato) {
     allUscita();
+    schermo::chiudi();
     return schermo::errore() ? 2 : stato;
 }
 
@@ -87,21 +118,32 @@ void pulisciSchermo() {
     schermo::nuovoQuadro();
 }
 
-// Bytes go to the decoder until it has a whole key. After an Esc, or the
-// first byte of a letter, the rest is awaited as readline awaits it; the
-// rest of a sequence begun, and of a paste, with no limit.
+// Bytes go to the decoder until it has a whole key. Each byte of a key
+// begun must come in time: after an Esc, or the first byte of a letter, as
+// readline awaits it; inside a control sequence a little longer; a paste
+// has no limit, and its bytes are read in bulk. The time runs on across a
+// redraw: an event changes nothing of the key.
 int leggiTasto() {
     schermo::invia();
     if (campo::prendiIncollaAperto())
         tasti.restoDiIncolla();
+    long long scadenza = orologio::mai;
     while (!tasti.pronto()) {
         unsigned char byte;
-        switch (attesa::leggiByte(byte, tasti.aMeta() ? campo::attesaSeguito() : -1, false)) {
+        switch (attesa::leggiByte(byte, scadenza, tasti.inIncolla())) {
         case attesa::lettura::byte:
             tasti.byte(byte);
+            scadenza = scadenzaDelResto();
             break;
         case attesa::lettura::scaduta:
             tasti.scaduto();
+            scadenza = orologio::mai;
+            break;
+        case attesa::lettura::ridimensionato:
+            dopoEvento(false);
+            break;
+        case attesa::lettura::ripreso:
+            dopoEvento(true);
             break;
         case attesa::lettura::chiusa:
             nessunTerminale();

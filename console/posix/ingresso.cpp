@@ -10,13 +10,14 @@
 #include <unistd.h>
 
 #include "attesa.h"
+#include "orologio.h"
 
 namespace ingresso {
 namespace {
 
 class righeDaFile : public std::streambuf {
 public:
-    righeDaFile() {
+    explicit righeDaFile(void (*dopoEvento)(bool)) : dopoEvento_(dopoEvento) {
         struct stat come {};
         regolare_ = fstat(STDIN_FILENO, &come) == 0 && S_ISREG(come.st_mode);
     }
@@ -25,7 +26,7 @@ protected:
     int_type underflow() override {
         for (;;) {
             if (!regolare_ && !pronto())
-                attesa::aspetta(STDIN_FILENO, -1);
+                aspetta();
             const ssize_t letti = read(STDIN_FILENO, buffer_, sizeof buffer_);
             if (letti > 0) {
                 setg(buffer_, buffer_, buffer_ + letti);
@@ -40,20 +41,31 @@ protected:
     }
 
 private:
+    // Waits until standard input has something, acting on each event.
+    void aspetta() {
+        for (;;) {
+            const attesa::risveglio quale = attesa::aspetta(STDIN_FILENO, orologio::mai);
+            if (quale == attesa::risveglio::pronto)
+                return;
+            dopoEvento_(quale == attesa::risveglio::ripreso);
+        }
+    }
+
     // True when a read would not wait.
     static bool pronto() {
         pollfd attesa{STDIN_FILENO, POLLIN, 0};
         return poll(&attesa, 1, 0) > 0;
     }
 
+    void (*dopoEvento_)(bool);
     char buffer_[BUFSIZ];
     bool regolare_ = false;
 };
 
 }  // namespace
 
-std::streambuf* daFile() {
-    return new righeDaFile;
+std::streambuf* daFile(void (*dopoEvento)(bool ripreso)) {
+    return new righeDaFile(dopoEvento);
 }
 
 }  // namespace ingresso

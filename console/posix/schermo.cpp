@@ -1,12 +1,15 @@
 // The screen's buffer, its writes, and what a redraw draws.
 #include "schermo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pagina.h"
@@ -22,14 +25,21 @@ constexpr std::size_t codaMassima = 128 * 1024;
 constexpr std::size_t rigaMassima = 4096;
 
 bool errore_ = false;
+int numeroErrore_ = 0;  // the first failed write's errno
 bool sulTerminale_ = false;  // standard output is the terminal
 
-// Says once, on standard error, that standard output can't be written.
+// Says on standard error that standard output can't be written, and why.
+void diciErrore() {
+    std::cerr << "vembro: errore di scrittura: " << std::strerror(numeroErrore_) << '\n';
+}
+
+// Says it once, at the first write that fails.
 void segnala(int numero) {
     if (errore_)
         return;
     errore_ = true;
-    std::cerr << "vembro: errore di scrittura: " << std::strerror(numero) << '\n';
+    numeroErrore_ = numero;
+    diciErrore();
 }
 
 // What the screen shows since the last clear, as far as it is kept: its
@@ -51,8 +61,9 @@ public:
     void aggiungi(std::string_view testo) {
         if (testo.size() >= codaMassima) {
             lascia(coda_.size());
-            passaOltre(testo.substr(0, testo.size() - codaMassima));
-            testo.remove_prefix(testo.size() - codaMassima);
+            const std::size_t taglio = inizioCarattere(testo, testo.size() - codaMassima);
+            passaOltre(testo.substr(0, taglio));
+            testo.remove_prefix(taglio);
         } else if (coda_.size() + testo.size() > coda_.capacity()) {
             lascia(coda_.size() + testo.size() - codaMassima);
         }
@@ -69,11 +80,18 @@ public:
     const std::string& riga() const { return riga_; }
 
 private:
+    // The first start of a character at or after da: a cut there leaves
+    // whole characters on both sides.
+    static std::size_t inizioCarattere(std::string_view testo, std::size_t da) {
+        while (da < testo.size() && (static_cast<unsigned char>(testo[da]) & 0xc0) == 0x80)
+            ++da;
+        return da;
+    }
+
     // Drops at least quanti bytes from the front, up to the start of a
     // character, noting the column at which the rest begins.
     void lascia(std::size_t quanti) {
-        while (quanti < coda_.size() && (static_cast<unsigned char>(coda_[quanti]) & 0xc0) == 0x80)
-            ++quanti;
+        quanti = inizioCarattere(coda_, quanti);
         passaOltre(std::string_view(coda_).substr(0, quanti));
         coda_.erase(0, quanti);
     }
@@ -115,8 +133,22 @@ public:
         const auto quanti = static_cast<std::size_t>(pptr() - pbase());
         setp(buffer_, buffer_ + sizeof buffer_);
         annotato_ = buffer_;
-        if (quanti > 0 && !scrivi(STDOUT_FILENO, buffer_, quanti))
+        if (quanti > 0 && (!sulTerminale_ || terminale::nostro()) && !scrivi(STDOUT_FILENO, buffer_, quanti))
             segnala(errno);
+    }
+
+    // The line on which the cursor stands, when all of it is still here:
+    // after the last newline, or all that is here when nothing of the line
+    // has gone out. It leaves the buffer.
+    bool ritiraRiga(std::string& riga) {
+        const std::string_view qui(annotato_, static_cast<std::size_t>(pptr() - annotato_));
+        const std::size_t aCapo = qui.rfind('\n');
+        if (aCapo == std::string_view::npos && !nota.riga().empty())
+            return false;
+        const std::size_t inizio = aCapo == std::string_view::npos ? 0 : aCapo + 1;
+        riga.assign(qui.substr(inizio));
+        pbump(-static_cast<int>(riga.size()));
+        return true;
     }
 
     notaQuadro nota;
@@ -168,13 +200,18 @@ void nuovoQuadro() {
         registro->nuovoQuadro(cancella);
     } else {
         registro->svuota();
-        scrivi(terminale::uscita(), cancella.data(), cancella.size());
+        if (terminale::nostro())
+            scrivi(terminale::uscita(), cancella.data(), cancella.size());
         registro->nuovoQuadro("");
     }
 }
 
 void invia() {
     registro->svuota();
+}
+
+bool ritiraRiga(std::string& riga) {
+    return registro->ritiraRiga(riga);
 }
 
 void annota(std::string_view testo) {
@@ -186,14 +223,23 @@ const std::string& riga() {
     return registro->nota.riga();
 }
 
+void misura(int& righe, int& colonne) {
+    winsize w{};
+    const bool nota = ioctl(terminale::ingresso(), TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0;
+    righe = nota ? w.ws_row : 24;
+    colonne = nota ? w.ws_col : 80;
+}
+
 // One write: the clear, then the rows that the frame's last screenful
 // holds, from the first byte of the first of them.
-void ridisegna(int righe, int colonne) {
-    if (!sulTerminale_)
+void ridisegna(int riservate) {
+    if (!sulTerminale_ || !terminale::nostro())
         return;
+    int righe, colonne;
+    misura(righe, colonne);
     const notaQuadro& nota = registro->nota;
-    const schermata s = ultimaSchermata(nota.coda(), nota.daColonna(), righe, colonne);
-    disegno.assign(terminale::sequenza().cancella);
+    const schermata s = ultimaSchermata(nota.coda(), nota.daColonna(), std::max(1, righe - riservate), colonne);
+    disegno.assign(terminale::sequenza().pulisciVista);
     disegno.append(static_cast<std::size_t>(s.rientro), ' ');
     disegno.append(nota.coda(), s.inizio, std::string::npos);
     if (!scrivi(STDOUT_FILENO, disegno.data(), disegno.size()))
@@ -220,6 +266,17 @@ bool scrivi(int fd, const char* dati, std::size_t quanti) {
 
 bool errore() {
     return errore_;
+}
+
+// A regular file is no screen: it gets no newline of ours.
+void chiudi() {
+    struct stat come {};
+    if (!sulTerminale_ && fstat(STDOUT_FILENO, &come) == 0 && !S_ISREG(come.st_mode)) {
+        registro->sputc('\n');
+        registro->svuota();
+    }
+    if (errore_ && isatty(STDERR_FILENO) == 1)
+        diciErrore();
 }
 
 }  // namespace schermo

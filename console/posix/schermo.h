@@ -26,19 +26,31 @@ bool sulTerminale();
 // terminal.
 void nuovoQuadro();
 
-// Writes out what waits in the buffer.
+// Writes out what waits in the buffer. While standard output is the
+// terminal and the terminal is another job's, it is only noted: the
+// screen is drawn again once the terminal is ours.
 void invia();
 
+// Takes back the line on which the cursor stands, when none of it has
+// gone out yet, so that a line editor draws it itself: true, and the line
+// in riga. False, with the line left to go out, otherwise.
+bool ritiraRiga(std::string& riga);
+
 // Notes text that reached the screen by another way (a field's line,
-// echoed by readline).
+// shown by readline), as the screen shows it.
 void annota(std::string_view testo);
 
 // The line on which the cursor stands, as written.
 const std::string& riga();
 
-// Clears the terminal and draws the frame's last screenful again, laid
-// out at the given size. Only when standard output is the terminal.
-void ridisegna(int righe, int colonne);
+// The window's size, or the classic 24 by 80 when the terminal can't say.
+void misura(int& righe, int& colonne);
+
+// Clears the terminal's window, but not its scrollback, and draws the
+// frame's last screenful again, laid out at the window's size, leaving
+// riservate rows below it for a field that its editor draws. Only when
+// standard output is the terminal and the terminal is ours.
+void ridisegna(int riservate);
 
 // Writes all of a buffer to a descriptor, going on after a signal and
 // waiting while the descriptor can't take more for now. False when it
@@ -49,5 +61,11 @@ bool scrivi(int fd, const char* dati, std::size_t quanti);
 // True once a write to standard output has failed: the run ends with
 // status 2, and the failure was said on standard error.
 bool errore();
+
+// At the end of the run: the shell's prompt starts on a line of its own,
+// also when standard output goes through another program to the screen;
+// and a write error said during the run is said again where a clear may
+// have wiped it, on standard error that is a terminal.
+void chiudi();
 
 }  // namespace schermo

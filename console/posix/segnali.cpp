@@ -167,6 +167,13 @@ eventi prendi() {
     return e;
 }
 
+void riporta(const eventi& e) {
+    if (e.ripreso)
+        nota(ripreso);
+    if (e.ridimensionato)
+        nota(ridimensionato);
+}
+
 void svuotaAvvisi() {
     char scarto[64];
     while (read(tubo[0], scarto, sizeof scarto) > 0) {

@@ -26,4 +26,8 @@ int avvisi();
 eventi prendi();
 void svuotaAvvisi();
 
+// Puts back events taken by a wait that could not act on them, for the
+// next look: the loop that waits acts on them there.
+void riporta(const eventi& e);
+
 }  // namespace segnali

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,11 +15,13 @@
 
 #include <term.h>
 
+#include "orologio.h"
+
 namespace terminale {
 namespace {
 
 // How long a way out waits for a terminal that does not read.
-constexpr long millisecondiPerUscire = 1000;
+constexpr int millisecondiPerUscire = 1000;
 
 // How many times a job started in the background stops itself to wait
 // for the terminal, before it goes on regardless (a group that no shell
@@ -78,15 +79,20 @@ private:
     sigset_t prima_;
 };
 
+// True when a stop for the terminal would stop us: whoever started us may
+// have chosen to ignore it.
+bool fermabile() {
+    struct sigaction ttou {};
+    return sigaction(SIGTTOU, nullptr, &ttou) == 0 && ttou.sa_handler != SIG_IGN;
+}
+
 // A job started in the background waits, stopped as any job that wants
 // the terminal is stopped, until the shell gives it the terminal: only
 // then are the settings found the user's. Whoever started us may have
-// chosen to ignore that stop; then we go on.
+// chosen to ignore that stop; then we go on, and draw nothing until the
+// terminal is ours.
 void attendiPrimoPiano() {
-    struct sigaction ttou {};
-    if (sigaction(SIGTTOU, nullptr, &ttou) != 0 || ttou.sa_handler == SIG_IGN)
-        return;
-    for (int volte = 0; volte < fermateMassime && !nostro(); ++volte)
+    for (int volte = 0; volte < fermateMassime && !nostro() && fermabile(); ++volte)
         kill(0, SIGTTOU);
 }
 
@@ -119,56 +125,54 @@ std::string capacita(const char* nome) {
     return uscita;
 }
 
-// The sequences of the terminal named by TERM. The clear also erases the
-// scrollback where the terminal can.
+// ECMA-48's forms, for a terminal that terminfo lacks.
+constexpr const char* csi = "\x1b[";
+constexpr const char* incollaEcma = "\x1b[?2004h";
+constexpr const char* nonIncollaEcma = "\x1b[?2004l";
+
+// The marks around a paste: the entry's own, or ECMA-48's for a terminal
+// whose clear shows that it speaks it.
+void leggiIncolla() {
+    t.seq.incollaSi = capacita("BE");
+    t.seq.incollaNo = capacita("BD");
+    if (t.seq.incollaSi.empty() && t.seq.pulisciVista.rfind(csi, 0) == 0) {
+        t.seq.incollaSi = incollaEcma;
+        t.seq.incollaNo = nonIncollaEcma;
+    }
+}
+
+// The sequences of the terminal named by TERM. The menu's clear also
+// erases the scrollback where the terminal can; a redraw's does not.
 void leggiSequenze() {
     const char* nome = std::getenv("TERM");
     if (nome == nullptr || *nome == '\0' || std::strcmp(nome, "dumb") == 0)
         return;
-    t.seq.incollaSi = "\x1b[?2004h";
-    t.seq.incollaNo = "\x1b[?2004l";
     int errore = 0;
     if (setupterm(nullptr, t.ingresso, &errore) != 0) {
-        t.seq.cancella = "\x1b[H\x1b[2J\x1b[3J";
+        t.seq.pulisciVista = "\x1b[H\x1b[2J";
+        t.seq.cancella = t.seq.pulisciVista + "\x1b[3J";
+        t.seq.incollaSi = incollaEcma;
+        t.seq.incollaNo = nonIncollaEcma;
         return;
     }
-    t.seq.cancella = capacita("clear");
+    t.seq.pulisciVista = capacita("clear");
+    t.seq.cancella = t.seq.pulisciVista;
     if (!t.seq.cancella.empty())
         t.seq.cancella += capacita("E3");
+    leggiIncolla();
     t.seq.tastierinoSi = capacita("smkx");
     t.seq.tastierinoNo = capacita("rmkx");
-    if (tigetflag(const_cast<char*>("km")) > 0) {
+    if (tigetflag(const_cast<char*>("km")) > 0)
         t.seq.metaSi = capacita("smm");
-        t.seq.metaNo = capacita("rmm");
-    }
     del_curterm(cur_term);  // readline loads the description anew for itself
 }
 
 // ---- Writing ----
 
-// The milliseconds left until scadenza, on the clock that never goes back.
-long millisecondiA(const timespec& scadenza) {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    return (scadenza.tv_sec - ora.tv_sec) * 1000 + (scadenza.tv_nsec - ora.tv_nsec) / 1000000;
-}
-
-timespec fra(long millisecondi) {
-    timespec ora;
-    clock_gettime(CLOCK_MONOTONIC, &ora);
-    ora.tv_sec += millisecondi / 1000;
-    ora.tv_nsec += (millisecondi % 1000) * 1000000;
-    if (ora.tv_nsec >= 1000000000) {
-        ora.tv_sec += 1;
-        ora.tv_nsec -= 1000000000;
-    }
-    return ora;
-}
-
 // Writes bytes to the terminal until scadenza: a terminal that has
 // stopped reading must not keep a stop or an end from happening. Every
 // call here is safe in a handler.
-void mandaEntro(const char* testo, std::size_t quanti, const timespec& scadenza) {
+void mandaEntro(const char* testo, std::size_t quanti, long long scadenza) {
     while (quanti > 0) {
         const ssize_t scritti = write(t.ingresso, testo, quanti);
         if (scritti > 0) {
@@ -178,11 +182,11 @@ void mandaEntro(const char* testo, std::size_t quanti, const timespec& scadenza)
         }
         if (scritti < 0 && errno == EINTR)
             continue;
-        const long resta = millisecondiA(scadenza);
-        if (scritti == 0 || errno != EAGAIN || resta <= 0)
+        const int resta = orologio::restano(scadenza);
+        if (scritti == 0 || errno != EAGAIN || resta == 0)
             return;
         pollfd attesa{t.ingresso, POLLOUT, 0};
-        poll(&attesa, 1, static_cast<int>(resta));
+        poll(&attesa, 1, resta);
     }
 }
 
@@ -200,7 +204,7 @@ bool apri(bool schermo) {
     t.schermo = schermo;
     leggiSequenze();
     t.uscitaDalMenu = t.seq.incollaNo;
-    t.uscitaDalCampo = t.seq.tastierinoNo + t.seq.metaNo + t.seq.incollaNo;
+    t.uscitaDalCampo = t.seq.tastierinoNo + t.seq.incollaNo;
     return true;
 }
 
@@ -223,9 +227,11 @@ bool nostro() {
 
 // TCSANOW: the keys typed ahead are kept.
 void entraInModoTasto() {
+    if (!nostro())
+        return;
     t.aperto = 1;
     tcsetattr(t.ingresso, TCSANOW, &t.tasto);
-    manda(t.seq.incollaSi);
+    manda(t.seq.incollaSi + t.seq.metaSi);
 }
 
 bool riprendi() {
@@ -245,8 +251,14 @@ void inCampo(bool si) {
     t.campo = si ? 1 : 0;
 }
 
+void fermaInSfondo() {
+    if (!nostro() && fermabile())
+        kill(0, SIGTTOU);
+}
+
 void manda(const std::string& testo) {
-    mandaEntro(testo.data(), testo.size(), fra(millisecondiPerUscire));
+    if (nostro())
+        mandaEntro(testo.data(), testo.size(), orologio::fra(millisecondiPerUscire));
 }
 
 // With SIGTTOU blocked the settings go back even when the terminal has
@@ -258,7 +270,7 @@ void restituisci(perche motivo) {
     sigemptyset(&soloTtou);
     sigaddset(&soloTtou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &soloTtou, &prima);
-    const timespec scadenza = fra(millisecondiPerUscire);
+    const long long scadenza = orologio::fra(millisecondiPerUscire);
     if (motivo == perche::fine && t.schermo)
         mandaEntro("\r\n", 2, scadenza);
     const std::string& modi = t.campo ? t.uscitaDalCampo : t.uscitaDalMenu;

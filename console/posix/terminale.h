@@ -9,15 +9,19 @@
 namespace terminale {
 
 // What the terminal is sent, read from the terminfo database: its clear,
-// the marks around a paste, which stay on for the whole run, and the
-// keypad's and the meta key's modes, which readline's settings may want at
-// a field. A terminal that terminfo does not know is taken for the ECMA-48
-// terminal it almost surely is; TERM=dumb, or no TERM, is sent nothing.
+// with and without its scrollback; the marks around a paste and the meta
+// key's mode, which stay on for the whole run; and the keypad's mode, which
+// readline's settings may want at a field. A terminal that terminfo does
+// not know is taken for the ECMA-48 terminal it almost surely is; one it
+// knows gets the marks of a paste from its own entry, or, when it has none,
+// only if it speaks ECMA-48 (its clear is a control sequence); TERM=dumb,
+// or no TERM, is sent nothing.
 struct sequenze {
-    std::string cancella;
+    std::string cancella;     // the screen and its scrollback
+    std::string pulisciVista; // the screen alone
     std::string incollaSi, incollaNo;
     std::string tastierinoSi, tastierinoNo;
-    std::string metaSi, metaNo;
+    std::string metaSi;
 };
 
 // Opens the controlling terminal and reads the user's settings; waits in
@@ -34,7 +38,10 @@ int uscita();
 // The sequences, ready once apri() has returned.
 const sequenze& sequenza();
 
-// Puts key mode in force, and the marks around a paste on.
+// Puts key mode in force, the marks around a paste on, and the meta key's
+// mode on, so that Alt with a key never comes as the key alone. The meta
+// key's mode is left on at the end: it is the terminals' own default.
+// Nothing is touched while the terminal is another job's.
 void entraInModoTasto();
 
 // Back after a stop: the settings found now are the user's, unless they
@@ -46,12 +53,17 @@ bool riprendi();
 // True when the terminal is ours to set.
 bool nostro();
 
+// A job in the background stops, as a job that wants its terminal is
+// stopped, until the shell continues it; unless whoever started it chose
+// to ignore that stop, and then it goes on at once.
+void fermaInSfondo();
+
 // Which modes a way out must turn off: those of the menu, or those of a
-// field too (the keypad and the meta key).
+// field too (the keypad).
 void inCampo(bool si);
 
-// Writes a sequence to the terminal, waiting at most a second for a
-// terminal that does not read; safe in a handler.
+// Writes a sequence to the terminal when it is ours, waiting at most a
+// second for a terminal that does not read.
 void manda(const std::string& testo);
 
 // Why the terminal goes back: a stop; a stop by the terminal's own Ctrl+Z,

@@ -154,7 +154,7 @@ void fermoPoiFg(lavoro& l, const std::string& quale) {
     const std::string menuIntero = sulTerminale(menu(0));
     const bool ridisegnato = l.leggiFinche(
         [&](const std::string& t) {
-            const size_t pulito = t.find(pulisci, da);
+            const size_t pulito = t.find(ridisegno, da);
             return pulito != std::string::npos && finisceCon(t, menuIntero) &&
                    t.find(menuIntero, pulito) != std::string::npos;
         },
@@ -255,10 +255,10 @@ TEST_P(Fermate, DuranteUnElencoLungo) {
     const size_t da = l.fg();
 
     const std::string schermo = sulTerminale(ultimaSchermata(menu(quanti) + elenco(voci)));
-    ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, pulisci + schermo); }, 10000))
+    ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, ridisegno + schermo); }, 10000))
         << "after fg the last screenful is not drawn again";
     const std::string dopo = l.arrivato().substr(da);
-    EXPECT_LT(dopo.find(sulTerminale(voceElenco(quanti - 1, voci.back()))), dopo.rfind(pulisci))
+    EXPECT_LT(dopo.find(sulTerminale(voceElenco(quanti - 1, voci.back()))), dopo.rfind(ridisegno))
         << "the listing was not written to its end before the screen was drawn again";
     l.scrivi("x");
     ASSERT_TRUE(l.leggiFinche([&](const std::string& t) { return finisceCon(t, finale); }, 5000));

@@ -115,8 +115,9 @@ TEST_P(SegnalePrimaDellAttesa, RidisegnatoSenzaUnTasto) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
     inProva p(std::string("poll:tty@1=") + GetParam());
-    const std::string quadro = sulTerminale(pulisci + menu(0));
-    EXPECT_TRUE(p.leggiFinche([&] { return occorrenze(p.schermo(), quadro) == 2; }))
+    const std::string quadro = sulTerminale(menu(0));
+    EXPECT_TRUE(p.leggiFinche(
+        [&] { return occorrenze(p.schermo(), quadro) == 2 && finisceCon(p.schermo(), ridisegno + quadro); }))
         << "the menu is not drawn again until a key comes; the terminal showed:\n"
         << leggibile(p.schermo());
     p.scrivi("e");
@@ -202,6 +203,7 @@ TEST_P(ScritturaGuastata, OgniMenuInteroONessuno) {
     std::string attesa;
     for (int i = 0; i < GetParam().menuVisti; ++i)
         attesa += menu(0);
+    attesa += "\n";  // the way out ends the last line, for the shell's prompt
     EXPECT_EQ(leggibile(p.uscita(), 2000), leggibile(attesa, 2000));
 }
 

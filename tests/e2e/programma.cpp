@@ -60,6 +60,7 @@ avvio avvioProgramma(const cartellaTemporanea& cartella) {
 }
 
 const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
+const std::string ridisegno = "\x1b[H\x1b[2J";
 
 std::string sulTerminale(const std::string& testo) {
     std::string schermo;

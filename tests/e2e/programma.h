@@ -34,6 +34,10 @@ avvio avvioProgramma(const cartellaTemporanea& cartella);
 // name (xterm-256color): the clear and the erase of the scrollback.
 extern const std::string pulisci;
 
+// What it sends before it draws the screen again after a new size or a
+// continue: the clear of the window alone, which keeps the scrollback.
+extern const std::string ridisegno;
+
 // A text as a terminal shows it: each newline as carriage return and
 // newline.
 std::string sulTerminale(const std::string& testo);

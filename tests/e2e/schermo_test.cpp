@@ -36,8 +36,13 @@ passo premiDistanti(const std::vector<std::string>& tasti, milliseconds pausa) {
 // (keyseq-timeout), or what the user's inputrc sets. Keys 100 ms apart
 // leave 400 ms for tmux and a busy machine to deliver the second; keys
 // 1.2 s apart are two keys even on a slow build. An inputrc that sets
-// 100 ms makes keys 600 ms apart two keys.
-const milliseconds dentroLAttesa(100), oltreLAttesa(1200), oltreLAttesaBreve(600);
+// 100 ms makes keys 600 ms apart two keys. Once Esc [ or Esc O has come,
+// the rest of the sequence may take up to a second: 700 ms is past the
+// Esc's wait and well within that.
+const milliseconds dentroLAttesa(100), oltreLAttesa(1200), oltreLAttesaBreve(600), dentroLaSequenza(700);
+
+// Past the sequence's second, what came of it is a key of its own.
+const milliseconds oltreLaSequenza(2000);
 
 // Esc and 2 within the wait are Alt+2, which chooses nothing: the menu
 // stays. As two keys, the 2 lists the records. A busy machine may now and
@@ -101,11 +106,11 @@ std::vector<tastoDiviso> tastiDivisi() {
         // wait after the Esc; after Esc [, it comes whenever it comes.
         {"canc_esc_poi_il_resto_80_ms_dopo", {"\x1b", "[3~"}, milliseconds(80), 0, subito},
         {"canc_esc_parentesi_poi_il_resto_300_ms_dopo", {"\x1b[", "3~"}, milliseconds(300), 0, subito},
-        {"canc_esc_parentesi_poi_il_resto_oltre_l_attesa", {"\x1b[", "3~"}, oltreLAttesa, 0, subito},
+        {"canc_esc_parentesi_poi_il_resto_oltre_l_attesa_di_esc", {"\x1b[", "3~"}, dentroLaSequenza, 0, subito},
         // F10 (Esc [ 2 1 ~) and F1 (Esc O P), cut after a byte that would
         // list or stand alone.
-        {"f10_diviso_oltre_l_attesa", {"\x1b[2", "1~"}, oltreLAttesa, 0, subito},
-        {"f1_esc_o_poi_il_resto_oltre_l_attesa", {"\x1bO", "P"}, oltreLAttesa, 0, subito},
+        {"f10_diviso_oltre_l_attesa_di_esc", {"\x1b[2", "1~"}, dentroLaSequenza, 0, subito},
+        {"f1_esc_o_poi_il_resto_oltre_l_attesa_di_esc", {"\x1bO", "P"}, dentroLaSequenza, 0, subito},
         // A lone Esc is a key once the wait is over: readline's 500 ms, or
         // the 1500 ms of the user's inputrc.
         {"esc_solo_dopo_l_attesa", {"\x1b"}, subito, 0, milliseconds(500)},
@@ -157,6 +162,39 @@ std::string nomeDelTasto(const testing::TestParamInfo<tastoDiviso>& caso) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoDiviso, testing::ValuesIn(tastiDivisi()), nomeDelTasto);
+
+// A key begun and never finished (Alt+[ or Esc then [, Esc O, the start
+// of a mouse report) ends when its time is up: it chooses nothing, and the
+// next key is a key again, here the 1 that opens the first field.
+class TastoIncompiuto : public testing::TestWithParam<const char*> {};
+
+TEST_P(TastoIncompiuto, IlTastoDopoAgisce) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    cartellaTemporanea cartella("e2e");
+    pseudoTerminale t(avvioProgramma(cartella));
+    const std::string menu0 = sulTerminale(menu(0));
+    ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b, menu0); }, 5000));
+    const size_t da = t.arrivato().size();
+    t.scrivi(GetParam());
+    std::this_thread::sleep_for(oltreLaSequenza);
+    t.scrivi("1");
+    // readline draws the field's question, its tab as blanks.
+    EXPECT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b.substr(da), "il nome : "); }, 5000))
+        << "the 1 after the unfinished key did not open the first field:\n"
+        << leggibile(t.arrivato().substr(da));
+    t.scrivi("Anna Neri 1\r");
+    ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b, sulTerminale(menu(1))); }, 5000));
+    t.scrivi("e");
+    EXPECT_EQ(t.leggiFinoAllaFine(5000), 1);
+    controllaRapporti(cartella);
+}
+
+INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoIncompiuto, testing::Values("\x1b[", "\x1bO", "\x1b[M", "\x1b[M "),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             static const char* const nomi[] = {"esc_parentesi", "esc_o", "mouse", "mouse_un_byte"};
+                             return std::string(nomi[info.index]);
+                         });
 
 // The terminfo entry of the program's terminal has E3, the sequence that
 // erases the scrollback: else there would be nothing to check.

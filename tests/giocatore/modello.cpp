@@ -103,6 +103,8 @@ std::string modello::ciclo(const std::string& tasto, bool& attende) {
     case tastoElimina:
         attende = true;
         return testo + elimina();
+    case tastoEsci:  // the way out ends the line, for the shell's prompt
+        return testo + "\n";
     default:
         return testo;
     }

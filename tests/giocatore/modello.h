@@ -33,7 +33,8 @@ public:
     // What the program writes from one drawing of the menu to the next when
     // tasto (one key) is pressed at it: the menu with the count, then what
     // the command writes. attende tells whether the command then waits for
-    // a key, which the program does not show.
+    // a key, which the program does not show. At e, the way out, the
+    // cursor goes to a line of its own below the menu.
     std::string ciclo(const std::string& tasto, bool& attende);
 
     // The records, oldest first, and where the next word of the fields

@@ -21,12 +21,16 @@ constexpr int F = -4;
 // Shorter names for the keys out.
 constexpr int S = tastoSpeciale;
 constexpr int Esc = 0x1b;
+// How long the reader may wait for the rest of a key still open.
+constexpr auto nessuna = decodificaTasti::pazienza::nessuna;
+constexpr auto breve = decodificaTasti::pazienza::breve;
+constexpr auto lunga = decodificaTasti::pazienza::lunga;
 
 struct caso {
     const char* nome;
     std::vector<int> ingresso;  // bytes, T, R, I and F
     std::vector<int> tasti;     // the keys, in order
-    bool aMetaAllaFine = false; // a key still half read when the bytes end
+    decodificaTasti::pazienza allaFine = nessuna;  // the wait for a key still open at the end
 };
 
 void PrintTo(const caso& c, std::ostream* uscita) {
@@ -37,12 +41,17 @@ const caso casi[] = {
     {"ascii_uno_per_byte", {'1', 'e', '\n', 0x7f, 0x00}, {'1', 'e', '\n', 0x7f, 0x00}},
     {"ctrl_s_e_ctrl_q_sono_tasti", {0x13, 0x11}, {0x13, 0x11}},
     {"esc_solo_dopo_il_tempo", {Esc, T, '1'}, {Esc, '1'}},
-    {"esc_in_attesa_non_e_ancora_un_tasto", {Esc}, {}, true},
-    // Once Esc [ or Esc O has come, the key waits for its final byte with
-    // no limit: on a slow link the 3 of Delete's Esc [ 3 ~ is no menu key.
-    {"csi_iniziato_aspetta_senza_limite", {Esc, '['}, {}},
-    {"csi_con_parametro_aspetta_senza_limite", {Esc, '[', '3'}, {}},
-    {"ss3_iniziato_aspetta_senza_limite", {Esc, 'O'}, {}},
+    {"esc_in_attesa_non_e_ancora_un_tasto", {Esc}, {}, breve},
+    // Once Esc [ or Esc O has come, the key waits longer for its final
+    // byte: on a slow link the 3 of Delete's Esc [ 3 ~ is no menu key. But
+    // not for ever: once that time is up, the next bytes are keys again.
+    {"csi_iniziato_aspetta_a_lungo", {Esc, '['}, {}, lunga},
+    {"csi_con_parametro_aspetta_a_lungo", {Esc, '[', '3'}, {}, lunga},
+    {"ss3_iniziato_aspetta_a_lungo", {Esc, 'O'}, {}, lunga},
+    {"csi_iniziato_troncato_dal_tempo", {Esc, '[', T, '1', '3', ' '}, {S, '1', '3', ' '}},
+    {"ss3_iniziato_troncato_dal_tempo", {Esc, 'O', T, 'e'}, {S, 'e'}},
+    {"mouse_iniziato_troncato_dal_tempo", {Esc, '[', 'M', T, '1', '3', '2', 'e'}, {S, '1', '3', '2', 'e'}},
+    {"inizio_incolla_troncato_dal_tempo", {Esc, '[', '2', '0', T, '0', '~', '1'}, {S, '0', '~', '1'}},
     {"due_esc_soli", {Esc, T, Esc, T}, {Esc, Esc}},
     {"freccia_csi", {Esc, '[', 'A', '3'}, {S, '3'}},
     {"canc_con_parametro", {Esc, '[', '3', '~', '3'}, {S, '3'}},
@@ -59,7 +68,7 @@ const caso casi[] = {
     {"utf8_due_byte", {0xc3, 0xa8, '2'}, {S, '2'}},
     {"utf8_tre_byte", {0xe2, 0x82, 0xac, '2'}, {S, '2'}},
     {"utf8_quattro_byte", {0xf0, 0x9f, 0x98, 0x80, '2'}, {S, '2'}},
-    {"utf8_a_meta_aspetta", {0xe2, 0x82}, {}, true},
+    {"utf8_a_meta_aspetta", {0xe2, 0x82}, {}, breve},
     {"utf8_troncato_dal_tempo", {0xe2, 0x82, T, '3'}, {S, '3'}},
     {"utf8_interrotto_da_un_tasto", {0xc3, '3'}, {S, '3'}},
     {"utf8_interrotto_da_esc", {0xc3, Esc, '[', 'B'}, {S, S}},
@@ -76,7 +85,7 @@ const caso casi[] = {
     {"mouse_x10_e_3_dopo_la_m", {Esc, '[', 'M', 'e', '3', 'e', 'e'}, {S, 'e'}},
     {"mouse_x10_byte_0_ff_ed_esc", {Esc, '[', 'M', 0x00, 0xff, Esc, '3'}, {S, '3'}},
     {"mouse_x10_byte_utf8", {Esc, '[', 'M', 0xc3, 0xa8, '\n', 'e'}, {S, 'e'}},
-    {"mouse_x10_a_meta_aspetta_senza_limite", {Esc, '[', 'M', ' ', '3'}, {}},
+    {"mouse_x10_a_meta_aspetta_a_lungo", {Esc, '[', 'M', ' ', '3'}, {}, lunga},
     {"mouse_x10_troncato_dal_tempo", {Esc, '[', 'M', ' ', T, '3'}, {S, '3'}},
     {"mouse_sgr_premuto_e_rilasciato",
      {Esc, '[', '<', '0', ';', '1', '9', ';', '5', 'M', Esc, '[', '<', '0', ';', '1', '9', ';', '5', 'm', '3'},
@@ -97,7 +106,7 @@ const caso casi[] = {
     {"incollato_vuoto", {I, F}, {S}},
     {"incollato_a_meta_aspetta_senza_limite", {I, 'e', '3'}, {}},
     {"incollato_non_e_tagliato_dal_tempo", {I, 'e', T, '3', T, T, 'x', F, '1'}, {S, '1'}},
-    {"incollato_marcatore_iniziale_a_meta", {Esc, '[', '2', '0'}, {}},
+    {"incollato_marcatore_iniziale_a_meta", {Esc, '[', '2', '0'}, {}, lunga},
     {"incollato_marcatori_un_byte_alla_volta",
      {Esc, '[', '2', '0', '0', '~', '1', Esc, '[', '2', '0', '1', '~', '3'}, {S, '3'}},
     {"incollato_fine_interrotta_dal_tempo", {I, 'a', Esc, '[', '2', T, '0', '1', '~', 'e'}, {S, 'e'}},
@@ -147,7 +156,7 @@ TEST_P(Decodifica, TastiDaiByte) {
             visti.push_back(decodifica.prendi());
     }
     EXPECT_EQ(visti, c.tasti);
-    EXPECT_EQ(decodifica.aMeta(), c.aMetaAllaFine);
+    EXPECT_EQ(decodifica.resto(), c.allaFine);
 }
 
 std::string nomeDi(const testing::TestParamInfo<caso>& info) {
