@@ -456,8 +456,11 @@ protected:
     // question may be followed by the modes that the field puts): the keys
     // of the step before were taken by then.
     void batti() override {
-        const auto chiesto = [&](const std::string& domanda) {
-            return arrivato_.find(sulTerminale(domanda), fatto_) != std::string::npos;
+        const auto chiesto = [&](const std::string& testo) {
+            return arrivato_.find(sulTerminale(testo), fatto_) != std::string::npos;
+        };
+        const auto chiestoDalCampo = [&](const std::string& domanda) {
+            return arrivato_.find(domandaSulTerminale(domanda), fatto_) != std::string::npos;
         };
         const auto passa = [&](const std::string& tasti) {
             conferma(ultimi_);
@@ -475,11 +478,11 @@ protected:
                 passa("1");
             break;
         case 1:
-            if (chiesto(promptNome) && passa("\x1b[200~" + parola_ + "\x1b[201~\r"))
+            if (chiestoDalCampo(promptNome) && passa("\x1b[200~" + parola_ + "\x1b[201~\r"))
                 inizio_ = std::chrono::steady_clock::now();
             break;
         case 2:
-            if (chiesto(promptCognome) && passa("Rossi 5\r"))
+            if (chiestoDalCampo(promptCognome) && passa("Rossi 5\r"))
                 fine_ = std::chrono::steady_clock::now();
             break;
         case 3:

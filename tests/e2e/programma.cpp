@@ -62,6 +62,22 @@ avvio avvioProgramma(const cartellaTemporanea& cartella) {
 const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
 const std::string ridisegno = "\x1b[H\x1b[2J";
 
+std::string domandaSulTerminale(const std::string& domanda) {
+    std::string disegnata;
+    std::size_t colonna = 0;
+    for (char c : domanda) {
+        if (c == '\t') {
+            const std::size_t spazi = 8 - colonna % 8;
+            disegnata.append(spazi, ' ');
+            colonna += spazi;
+        } else {
+            disegnata.push_back(c);
+            colonna = c == '\n' ? 0 : colonna + 1;
+        }
+    }
+    return sulTerminale(disegnata);
+}
+
 std::string sulTerminale(const std::string& testo) {
     std::string schermo;
     for (char c : testo) {

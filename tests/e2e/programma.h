@@ -42,6 +42,11 @@ extern const std::string ridisegno;
 // newline.
 std::string sulTerminale(const std::string& testo);
 
+// A field's question as the terminal gets it: the line breaks before it
+// from the program, the question itself drawn by readline, which sends
+// each tab as blanks up to the next multiple of eight columns.
+std::string domandaSulTerminale(const std::string& domanda);
+
 // Fails the test for each sanitizer report the program left in the folder.
 void controllaRapporti(const cartellaTemporanea& cartella);
 

@@ -166,7 +166,27 @@ INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoDiviso, testing::ValuesIn(tastiDivi
 // A key begun and never finished (Alt+[ or Esc then [, Esc O, the start
 // of a mouse report) ends when its time is up: it chooses nothing, and the
 // next key is a key again, here the 1 that opens the first field.
-class TastoIncompiuto : public testing::TestWithParam<const char*> {};
+struct incompiuto {
+    const char* nome;
+    const char* byte;
+};
+
+void PrintTo(const incompiuto& caso, std::ostream* uscita) {
+    *uscita << caso.nome;
+}
+
+const incompiuto incompiuti[] = {
+    {"esc_parentesi", "\x1b["},
+    {"esc_o", "\x1bO"},
+    {"mouse", "\x1b[M"},
+    {"mouse_un_byte", "\x1b[M "},
+};
+
+std::string nomeDellIncompiuto(const testing::TestParamInfo<incompiuto>& caso) {
+    return caso.param.nome;
+}
+
+class TastoIncompiuto : public testing::TestWithParam<incompiuto> {};
 
 TEST_P(TastoIncompiuto, IlTastoDopoAgisce) {
     if (sottoValgrind())
@@ -176,7 +196,7 @@ TEST_P(TastoIncompiuto, IlTastoDopoAgisce) {
     const std::string menu0 = sulTerminale(menu(0));
     ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b, menu0); }, 5000));
     const size_t da = t.arrivato().size();
-    t.scrivi(GetParam());
+    t.scrivi(GetParam().byte);
     std::this_thread::sleep_for(oltreLaSequenza);
     t.scrivi("1");
     // readline draws the field's question, its tab as blanks.
@@ -190,11 +210,7 @@ TEST_P(TastoIncompiuto, IlTastoDopoAgisce) {
     controllaRapporti(cartella);
 }
 
-INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoIncompiuto, testing::Values("\x1b[", "\x1bO", "\x1b[M", "\x1b[M "),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             static const char* const nomi[] = {"esc_parentesi", "esc_o", "mouse", "mouse_un_byte"};
-                             return std::string(nomi[info.index]);
-                         });
+INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoIncompiuto, testing::ValuesIn(incompiuti), nomeDellIncompiuto);
 
 // The terminfo entry of the program's terminal has E3, the sequence that
 // erases the scrollback: else there would be nothing to check.
