@@ -46,7 +46,7 @@ private:
         return poll(&attesa, 1, 0) > 0;
     }
 
-    char buffer_[BUFSIZ];
+    char buffer_[BUFSIZ] = {};
     bool regolare_ = false;
 };
 
