@@ -32,7 +32,8 @@ void scartaRiga() {
 // leggiCampiSorvegliati).
 esito chiedi(const char* prompt, std::string& parola) {
     std::cout << prompt;
-    return std::cin >> parola ? esito::letto : esito::fineDati;
+    std::cin >> parola;
+    return std::cin ? esito::letto : esito::fineDati;
 }
 
 // True when the rest of the line that standard input is on, already read

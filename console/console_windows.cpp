@@ -63,7 +63,7 @@ HANDLE trovaSchermo() {
 BOOL WINAPI suCtrlC(DWORD evento) {
     if (evento != CTRL_C_EVENT)
         return FALSE;
-    std::raise(SIGINT);
+    static_cast<void>(std::raise(SIGINT));  // SIGINT is valid: raise can't fail
     return TRUE;
 }
 
@@ -125,7 +125,7 @@ int leggiTasto() {
             continue;
         const int codice = codiceTasto(comeEvento(ricevuto.Event.KeyEvent));
         if (codice == ctrlC)
-            std::raise(SIGINT);
+            static_cast<void>(std::raise(SIGINT));  // as in suCtrlC: it can't fail
         if (codice != nessunTasto)
             return codice;
     }

@@ -16,7 +16,9 @@ int main(int argc, char* argv[]) {
     const rigaDiComando riga =
         leggiRigaDiComando(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (riga.cosa != richiesta::menu) {
-        std::setlocale(LC_CTYPE, "");  // which bytes of an argument shown back are letters
+        // Which bytes of an argument shown back are letters. A locale that
+        // can't be had leaves the C one, which takes each byte past ASCII alone.
+        static_cast<void>(std::setlocale(LC_CTYPE, ""));
         return rispondi(riga, controlliDelloSchermo(), std::cout, std::cerr);
     }
 

@@ -58,7 +58,7 @@ private:
     }
 
     void (*dopoEvento_)(bool);
-    char buffer_[BUFSIZ];
+    char buffer_[BUFSIZ] = {};
     bool regolare_ = false;
 };
 

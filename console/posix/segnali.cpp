@@ -39,8 +39,10 @@ void nota(volatile sig_atomic_t& evento) {
 // here, so it acts as soon as the handler returns.
 extern "C" void suFine(int segnale) {
     terminale::restituisci(terminale::perche::fine);
-    signal(segnale, SIG_DFL);
-    raise(segnale);
+    // Neither call can fail for a signal that took our handler, and a
+    // handler would have no one to tell.
+    static_cast<void>(signal(segnale, SIG_DFL));
+    static_cast<void>(raise(segnale));
 }
 
 struct sigaction suTstp;  // our Ctrl+Z handler, to arm it again after the stop
@@ -54,9 +56,11 @@ extern "C" void suSospensione(int, siginfo_t* come, void*) {
     sigset_t soloTstp;
     sigemptyset(&soloTstp);
     sigaddset(&soloTstp, SIGTSTP);
-    signal(SIGTSTP, SIG_DFL);
+    static_cast<void>(signal(SIGTSTP, SIG_DFL));  // as in suFine: it can't fail
     sigprocmask(SIG_UNBLOCK, &soloTstp, nullptr);
-    raise(SIGTSTP);  // the process stops here until it is continued
+    static_cast<void>(raise(SIGTSTP));  // the process stops here until it is continued
+    // raise comes back once the process is continued; cppcheck takes it to never return.
+    // cppcheck-suppress unreachableCode
     sigprocmask(SIG_BLOCK, &soloTstp, nullptr);
     sigaction(SIGTSTP, &suTstp, nullptr);
     errno = errnoSalvato;
