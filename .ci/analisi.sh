@@ -16,22 +16,10 @@ build=build-analisi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVEMBRO_TESTS=OFF -DVEMBRO_BENCH=OFF -DVEMBRO_FUZZ=OFF >/dev/null
 
-# TEMPORARY: files being rewritten, left out of both tools until the
-# rewrite, which fixes their findings, lands. Delete this list then.
-in_riscrittura=(
-  console/posix/campo.cpp
-  console/posix/console_posix.cpp
-  console/posix/schermo.cpp
-  console/posix/terminale.cpp
-)
-
 # The program's sources on Linux: those of its compile commands.
 sorgenti=()
 while read -r f; do
   f=${f#"$PWD/"}
-  for r in "${in_riscrittura[@]}"; do
-    [ "$f" = "$r" ] && continue 2
-  done
   sorgenti+=("$f")
 done < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json")
 if [ "${#sorgenti[@]}" -eq 0 ]; then
@@ -63,11 +51,7 @@ echo "analisi: cppcheck"
 cppcheck_comune=(--enable=warning,style,performance,portability --error-exitcode=1
   --inline-suppr --std=c++17 --language=c++ --quiet
   --template='{file}:{line}: {severity}: {message} [{id}]')
-esclusi=()
-for r in "${in_riscrittura[@]}"; do
-  esclusi+=(--suppress="*:$r")
-done
-cppcheck "${cppcheck_comune[@]}" "${esclusi[@]}" --project="$build/compile_commands.json" || stato=1
+cppcheck "${cppcheck_comune[@]}" --project="$build/compile_commands.json" || stato=1
 cppcheck "${cppcheck_comune[@]}" --platform=win64 --library=windows -D_WIN32 -Iconsole \
   console/console_windows.cpp || stato=1
 

@@ -87,8 +87,8 @@ std::string comeSulloSchermo(const std::string& testo, int daColonna = 0) {
 // How many rows the field takes at the window's width: its question and
 // the line typed so far.
 int righeDelCampo() {
-    int righe, colonne;
-    schermo::misura(righe, colonne);
+    int altezza, colonne;
+    schermo::misura(altezza, colonne);
     const int larghezza = colonnaDopo(c.domanda + comeSulloSchermo(rl_line_buffer, colonnaDopo(c.domanda, 0)), 0);
     return larghezza / colonne + 1;
 }

@@ -95,7 +95,9 @@ long long scadenzaDelResto() {
 // streams use them up to their last flush, after every other end.
 void apriConsole() {
     occupaDescrittoriChiusi();
-    std::setlocale(LC_CTYPE, "");  // letters of several bytes; numbers stay "C"
+    // Letters of several bytes; numbers stay "C". A locale that is not
+    // there leaves "C", where every byte is a letter of its own.
+    static_cast<void>(std::setlocale(LC_CTYPE, ""));
     const bool sulTerminale = isatty(STDOUT_FILENO) == 1;
     if (!terminale::apri(sulTerminale))
         nessunTerminale();
@@ -105,7 +107,9 @@ void apriConsole() {
     if (!segnali::installa())
         nessunTerminale();
     terminale::entraInModoTasto();
-    std::atexit(allUscita);
+    // It can fail only past 32 functions; chiudiConsole gives the terminal
+    // back on the orderly way out in any case.
+    static_cast<void>(std::atexit(allUscita));
 }
 
 int chiudiConsole(int stato) {

@@ -21,7 +21,7 @@ namespace {
 // How much of a frame's tail is kept to draw again: more than a screenful
 // of any terminal a person reads. The room is taken at the start, so that
 // keeping the note never needs memory later.
-constexpr std::size_t codaMassima = 128 * 1024;
+constexpr std::size_t codaMassima = std::size_t{128} * 1024;
 constexpr std::size_t rigaMassima = 4096;
 
 bool errore_ = false;
@@ -124,7 +124,7 @@ public:
     void nuovoQuadro(std::string_view pulizia) {
         sputn(pulizia.data(), static_cast<std::streamsize>(pulizia.size()));
         annotato_ = pptr();
-        nota.azzera();
+        nota_.azzera();
     }
 
     // Notes and writes what the buffer holds, and empties it.
@@ -143,7 +143,7 @@ public:
     bool ritiraRiga(std::string& riga) {
         const std::string_view qui(annotato_, static_cast<std::size_t>(pptr() - annotato_));
         const std::size_t aCapo = qui.rfind('\n');
-        if (aCapo == std::string_view::npos && !nota.riga().empty())
+        if (aCapo == std::string_view::npos && !nota_.riga().empty())
             return false;
         const std::size_t inizio = aCapo == std::string_view::npos ? 0 : aCapo + 1;
         riga.assign(qui.substr(inizio));
@@ -151,7 +151,10 @@ public:
         return true;
     }
 
-    notaQuadro nota;
+    const notaQuadro& nota() const { return nota_; }
+
+    // Notes text that reached the screen by another way.
+    void annota(std::string_view testo) { nota_.aggiungi(testo); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -170,10 +173,11 @@ private:
     // prompt's line shown: standard output elsewhere is not noted.
     void annotaFinQui() {
         if (sulTerminale_)
-            nota.aggiungi(std::string_view(annotato_, static_cast<std::size_t>(pptr() - annotato_)));
+            nota_.aggiungi(std::string_view(annotato_, static_cast<std::size_t>(pptr() - annotato_)));
         annotato_ = pptr();
     }
 
+    notaQuadro nota_;
     char buffer_[BUFSIZ];
     char* annotato_;  // what the buffer holds before here is noted already
 };
@@ -216,11 +220,11 @@ bool ritiraRiga(std::string& riga) {
 
 void annota(std::string_view testo) {
     if (sulTerminale_)
-        registro->nota.aggiungi(testo);
+        registro->annota(testo);
 }
 
 const std::string& riga() {
-    return registro->nota.riga();
+    return registro->nota().riga();
 }
 
 void misura(int& righe, int& colonne) {
@@ -237,7 +241,7 @@ void ridisegna(int riservate) {
         return;
     int righe, colonne;
     misura(righe, colonne);
-    const notaQuadro& nota = registro->nota;
+    const notaQuadro& nota = registro->nota();
     const schermata s = ultimaSchermata(nota.coda(), nota.daColonna(), std::max(1, righe - riservate), colonne);
     disegno.assign(terminale::sequenza().pulisciVista);
     disegno.append(static_cast<std::size_t>(s.rientro), ' ');

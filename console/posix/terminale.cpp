@@ -104,25 +104,26 @@ void attendiPrimoPiano() {
 // others they would be nothing but stray bytes.
 std::string capacita(const char* nome) {
     const char* valore = tigetstr(const_cast<char*>(nome));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's (char*)-1 for a name that is no string capability
     if (valore == nullptr || valore == reinterpret_cast<char*>(-1))
         return {};
-    static std::string uscita;
-    uscita.clear();
+    static std::string inviata;
+    inviata.clear();
     if (tigetflag(const_cast<char*>("xon")) > 0 || tigetflag(const_cast<char*>("npc")) > 0) {
         for (const char* c = valore; *c != '\0'; ++c) {
             const char* fine = c[0] == '$' && c[1] == '<' ? std::strchr(c, '>') : nullptr;
             if (fine != nullptr)
                 c = fine;
             else
-                uscita.push_back(*c);
+                inviata.push_back(*c);
         }
     } else {
         tputs(valore, 1, [](int c) -> int {
-            uscita.push_back(static_cast<char>(c));
+            inviata.push_back(static_cast<char>(c));
             return c;
         });
     }
-    return uscita;
+    return inviata;
 }
 
 // ECMA-48's forms, for a terminal that terminfo lacks.
