@@ -5,6 +5,7 @@
 // xfce4-terminal (VTE).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "finestra.h"
 #include "programma.h"
@@ -126,20 +127,28 @@ TEST_P(Finestra, RidimensionataRidisegna) {
     lasciaLElencoEdEsci(x);
 }
 
-// A field half typed when the window gets as narrow as its question, and
-// narrower: the screen is what readline's line shows at that width, the
+// The menu, then a field half typed, when the window gets as narrow as
+// the field's question, and narrower: the screen is drawn anew at that
+// width; at the field, it is what readline's line shows there, the
 // question once and the letters after it, wrapped at the window's edge,
 // and nothing left over; wide again, the field goes on where it was.
 TEST_P(Finestra, CampoInUnaFinestraStretta) {
+    const std::vector<int> strette = {28, 20};
     const std::string campo = menu(0) + promptNome + "Mar";
     finestra x(GetParam());
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    for (int colonne : strette) {
+        x.ridimensiona(colonne, altezzaSchermo);
+        ASSERT_TRUE(x.aspettaSchermo(menu(0), colonne)) << "the menu at " << colonne << " columns";
+    }
+    x.ridimensiona(larghezza, altezzaSchermo);
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
     x.premi("1");
     x.digita("Mar");
     ASSERT_TRUE(x.aspettaSchermo(campo, larghezza));
-    for (int colonne : {28, 20}) {
+    for (int colonne : strette) {
         x.ridimensiona(colonne, altezzaSchermo);
-        EXPECT_TRUE(x.aspettaSchermo(campo, colonne)) << "at " << colonne << " columns";
+        EXPECT_TRUE(x.aspettaSchermo(campo, colonne)) << "the field at " << colonne << " columns";
     }
     x.ridimensiona(larghezza, altezzaSchermo);
     ASSERT_TRUE(x.aspettaSchermo(campo, larghezza));
