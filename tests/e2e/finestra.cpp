@@ -211,7 +211,8 @@ finestra::finestra(const emulatore& e, const std::string& preambolo, const std::
     // exit, once the program has ended and its status is recorded.
     mkfifo(cartella_.file("via").c_str(), 0600);
     const std::string dove =
-        "cd \"$1\"; echo \"$WINDOWID\" > finestra; echo \"$TERM\" > term; tty > tty; read via < via; exec sh -c \"$0\" sh \"$@\"";
+        "cd \"$1\"; echo \"$WINDOWID\" > finestra; echo \"$TERM\" > term; tty > tty; read via < via; "
+        "exec sh -c \"$0\" sh \"$@\"";
     std::string prima;
     if (!tastoProvato_.empty())
         prima =
@@ -236,8 +237,7 @@ finestra::finestra(const emulatore& e, const std::string& preambolo, const std::
     tty_ = senzaACapo(leggiFile(cartella_.file("tty")));
     const std::string term = senzaACapo(leggiFile(cartella_.file("term")));
     EXPECT_EQ(term, e.term) << "the TERM that " << e.nome << " gives";
-    const std::string trovate =
-        xdotool({"search", "--sync", "--onlyvisible", "--class", "^" + e.classe + "$"});
+    const std::string trovate = xdotool({"search", "--sync", "--onlyvisible", "--class", "^" + e.classe + "$"});
     cornice_ = trovate.substr(0, trovate.find('\n'));
     // With no window manager, the keyboard goes where the test says.
     xdotool({"windowfocus", "--sync", finestra_});
