@@ -2,7 +2,8 @@
 # them that are not installed yet, and asks for the package lists only then.
 # What every build of the program needs, and what its tests need beside.
 per_compilare=(cmake make g++ libreadline-dev)
-per_i_test=(libgtest-dev libgmock-dev tmux xvfb xterm xdotool xsel)
+per_i_test=(libgtest-dev libgmock-dev tmux xvfb xterm xdotool xsel mlterm ncurses-term xfce4-terminal dbus-daemon
+    fonts-dejavu-core)
 
 assicura_pacchetti() {
     local mancanti=() p

@@ -1,8 +1,11 @@
-// The program in xterm, a terminal emulator of its own, for what tmux
-// can't stand for: the keys that xterm sends for Home and Delete, its
-// paste of the primary selection, and the resize of its window.
+// The program in terminal emulators of their own, for what tmux can't
+// stand for: the keys that each sends for Home, Delete and Alt with a key,
+// its paste of the primary selection, and the resize of its window. Every
+// test runs in each terminal of the driver's table: xterm, mlterm and
+// xfce4-terminal (VTE).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "finestra.h"
 #include "programma.h"
@@ -14,13 +17,14 @@ using namespace testi;
 namespace {
 
 // CI installs the tools (.ci/pacchetti.sh); a developer's machine may lack
-// them, and then the tests say what to install.
-class Xterm : public testing::Test {
+// them, and then the tests say what to install. A terminal that is there
+// and does not start fails the test.
+class Finestra : public testing::TestWithParam<emulatore> {
 protected:
     void SetUp() override {
         if (sottoValgrind())
             GTEST_SKIP() << "not one of the runs under valgrind";
-        const std::string mancanti = finestra::strumentiMancanti();
+        const std::string mancanti = finestra::strumentiMancanti(GetParam());
         const char* ci = std::getenv("CI");
         if (!mancanti.empty() && ci != nullptr && *ci != '\0')
             FAIL() << "CI lacks " << mancanti;
@@ -31,6 +35,15 @@ protected:
 
 const int larghezza = larghezzaSchermo;
 
+// Types the fields of a record, each line then Return, from the menu.
+void aggiungi(finestra& x, const voce& dati) {
+    x.premi("1");
+    for (const std::string& campo : {dati.nome, dati.cognome, dati.stipendio}) {
+        x.digita(campo);
+        x.premi("Return");
+    }
+}
+
 // Leaves the listing with a key, then the program with e: status 1, and
 // the terminal's settings as they were.
 void lasciaLElencoEdEsci(finestra& x) {
@@ -39,10 +52,10 @@ void lasciaLElencoEdEsci(finestra& x) {
     EXPECT_TRUE(x.finitoCon(1));
 }
 
-// Home and Delete as xterm sends them edit a field; a lone Esc at the menu
-// chooses nothing once the wait for the rest of a key is over.
-TEST_F(Xterm, TastiVeriAlCampoEAlMenu) {
-    finestra x;
+// Home and Delete as the terminal sends them edit a field; a lone Esc at
+// the menu chooses nothing once the wait for the rest of a key is over.
+TEST_P(Finestra, TastiVeriAlCampoEAlMenu) {
+    finestra x(GetParam());
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
     x.premi("1");
     x.digita("XAnna Neri 1");
@@ -58,16 +71,35 @@ TEST_F(Xterm, TastiVeriAlCampoEAlMenu) {
     lasciaLElencoEdEsci(x);
 }
 
-// xterm's paste of the primary selection: at the menu one key that
-// chooses nothing, though it holds a 1 and an e; at a field, each line
-// fills a field.
-TEST_F(Xterm, IncollatoAlMenuEAUnCampo) {
-    finestra x;
+// Alt with a menu key chooses nothing, after fields typed at the terminal
+// too, whatever the terminal sends for it (Esc and the key, or the key with
+// its eighth bit); and the program leaves the terminal's way of sending
+// Alt as it found it: cat -v shows Alt+e after the program as before.
+TEST_P(Finestra, AltConUnTastoNonSceglie) {
+    finestra x(GetParam(), "", "alt+e");
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
-    x.incolla("Marco Rossetti 1800\ne");
+    aggiungi(x, {"Anna", "Neri", "1"});
+    aggiungi(x, {"Marco", "Rossi", "2"});
+    ASSERT_TRUE(x.aspettaSchermo(menu(2), larghezza));
+    for (const char* tasto : {"alt+3", "alt+2", "alt+e"}) {
+        x.premi(tasto);
+        ASSERT_TRUE(x.aspettaSchermo(menu(2), larghezza)) << "after " << tasto;
+    }
+    x.premi("2");
+    ASSERT_TRUE(x.aspettaSchermo(menu(2) + elenco({{"Marco", "Rossi", "2"}, {"Anna", "Neri", "1"}}), larghezza));
+    lasciaLElencoEdEsci(x);
+    EXPECT_EQ(x.provaDopo(), x.provatoPrima()) << "cat -v's Alt+e after the program, and before it";
+}
+
+// A paste at the menu is one key that chooses nothing, though its lines
+// begin with 3, 2, e and 1; at a field, each line fills a field.
+TEST_P(Finestra, IncollatoAlMenuEAUnCampo) {
+    finestra x(GetParam());
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
     x.premi("1");
     x.incolla("Marco\nRossetti\n1800\n");
+    ASSERT_TRUE(x.aspettaSchermo(menu(1), larghezza));
+    x.incolla("3\n2 Marco Rossetti 1800\ne\n1");
     ASSERT_TRUE(x.aspettaSchermo(menu(1), larghezza));
     x.premi("2");
     ASSERT_TRUE(x.aspettaSchermo(menu(1) + elenco({{"Marco", "Rossetti", "1800"}}), larghezza));
@@ -78,10 +110,10 @@ TEST_F(Xterm, IncollatoAlMenuEAUnCampo) {
 // the program draws the screen anew for the new width, the name wrapped
 // at the narrow edge and whole again at the wide one (xterm itself only
 // cuts lines short, and does not join them again).
-TEST_F(Xterm, RidimensionataRidisegna) {
+TEST_P(Finestra, RidimensionataRidisegna) {
     const std::string nome(60, 'n');
     const std::string schermata = menu(1) + elenco({{nome, "Neri", "1"}});
-    finestra x;
+    finestra x(GetParam());
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
     x.premi("1");
     x.digita(nome + " Neri 1");
@@ -94,5 +126,45 @@ TEST_F(Xterm, RidimensionataRidisegna) {
     ASSERT_TRUE(x.aspettaSchermo(schermata, larghezza));
     lasciaLElencoEdEsci(x);
 }
+
+// The menu, then a field half typed, when the window gets as narrow as
+// the field's question, and narrower: the screen is drawn anew at that
+// width; at the field, it is what readline's line shows there, the
+// question once and the letters after it, wrapped at the window's edge,
+// and nothing left over; wide again, the field goes on where it was.
+TEST_P(Finestra, CampoInUnaFinestraStretta) {
+    const std::vector<int> strette = {28, 20};
+    const std::string campo = menu(0) + promptNome + "Mar";
+    finestra x(GetParam());
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    for (int colonne : strette) {
+        x.ridimensiona(colonne, altezzaSchermo);
+        ASSERT_TRUE(x.aspettaSchermo(menu(0), colonne)) << "the menu at " << colonne << " columns";
+    }
+    x.ridimensiona(larghezza, altezzaSchermo);
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    x.premi("1");
+    x.digita("Mar");
+    ASSERT_TRUE(x.aspettaSchermo(campo, larghezza));
+    for (int colonne : strette) {
+        x.ridimensiona(colonne, altezzaSchermo);
+        EXPECT_TRUE(x.aspettaSchermo(campo, colonne)) << "the field at " << colonne << " columns";
+    }
+    x.ridimensiona(larghezza, altezzaSchermo);
+    ASSERT_TRUE(x.aspettaSchermo(campo, larghezza));
+    x.digita("io");
+    x.premi("Return");
+    x.digita("Rossi");
+    x.premi("Return");
+    x.digita("5");
+    x.premi("Return");
+    ASSERT_TRUE(x.aspettaSchermo(menu(1), larghezza));
+    x.premi("2");
+    ASSERT_TRUE(x.aspettaSchermo(menu(1) + elenco({{"Mario", "Rossi", "5"}}), larghezza));
+    lasciaLElencoEdEsci(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminali, Finestra, testing::ValuesIn(emulatori()),
+                         [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
 
 }  // namespace
