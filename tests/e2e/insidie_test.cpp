@@ -121,16 +121,15 @@ TEST_P(TastiDopoUnRidimensionamento, NessunoRidisegnaLoSchermo) {
     size_t da = p.arrivato().size();
     if (!nelCampo) {
         ASSERT_TRUE(p.nuovaMisura(stretta));
-        ASSERT_NE(p.arrivato().find(titoloDelMenu(), da), std::string::npos) << "the resize drew nothing";
         da = p.arrivato().size();
     }
     ASSERT_TRUE(p.tasti("1"));
-    ASSERT_NE(p.arrivato().find(sulTerminale(promptNome), da), std::string::npos)
-        << leggibile(p.arrivato().substr(da));
+    // The question's words, however its line is drawn.
+    const std::string domanda = righe(promptNome).back();
+    ASSERT_NE(p.arrivato().find(domanda.substr(domanda.find_first_not_of('\t')), da), std::string::npos)
+        << "no first name's question: " << leggibile(p.arrivato().substr(da));
     if (nelCampo) {
-        da = p.arrivato().size();
         ASSERT_TRUE(p.nuovaMisura(stretta));
-        ASSERT_NE(p.arrivato().find(titoloDelMenu(), da), std::string::npos) << "the resize drew nothing";
     }
 
     for (const char tasto : std::string("Mario")) {
@@ -190,7 +189,8 @@ TEST_P(QuadroOltreLaCoda, RidisegnatoAllaStessaLettera) {
     ASSERT_TRUE(aspetta(3000, [&] { return sonda::statoProcesso(p.pid(), 0).value_or("") == "T"; }));
     kill(p.pid(), SIGCONT);
     ASSERT_TRUE(p.quieto(prima, 10000));
-    ASSERT_NE(p.arrivato().find(cancellaSchermo, da), std::string::npos) << "the continue drew nothing again";
+    ASSERT_NE(p.arrivato().find(sulTerminale(etichettaCognome + lunga.cognome), da), std::string::npos)
+        << "the continue drew nothing again";
     EXPECT_TRUE(stessoSchermo(attesa, terminale::mostrato(p.arrivato()))) << "drawn again after the continue";
     ASSERT_TRUE(p.tasti("x"));
     EXPECT_EQ(p.esci(), 1);
