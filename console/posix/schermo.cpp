@@ -32,6 +32,15 @@ void segnala(int numero) {
     std::cerr << "vembro: errore di scrittura: " << std::strerror(numero) << '\n';
 }
 
+// The first byte at or after da that starts a character: a tail kept
+// from inside a letter would show the letter's rest as a column of its
+// own, and every row after it a column off.
+std::size_t inizioDiCarattere(std::string_view testo, std::size_t da) {
+    while (da < testo.size() && (static_cast<unsigned char>(testo[da]) & 0xc0) == 0x80)
+        ++da;
+    return da;
+}
+
 // What the screen shows since the last clear, as far as it is kept: its
 // tail, which begins at column daColonna_ of its line when the front was
 // dropped, and the line on which the cursor stands.
@@ -51,8 +60,9 @@ public:
     void aggiungi(std::string_view testo) {
         if (testo.size() >= codaMassima) {
             lascia(coda_.size());
-            passaOltre(testo.substr(0, testo.size() - codaMassima));
-            testo.remove_prefix(testo.size() - codaMassima);
+            const std::size_t via = inizioDiCarattere(testo, testo.size() - codaMassima);
+            passaOltre(testo.substr(0, via));
+            testo.remove_prefix(via);
         } else if (coda_.size() + testo.size() > coda_.capacity()) {
             lascia(coda_.size() + testo.size() - codaMassima);
         }
@@ -72,8 +82,7 @@ private:
     // Drops at least quanti bytes from the front, up to the start of a
     // character, noting the column at which the rest begins.
     void lascia(std::size_t quanti) {
-        while (quanti < coda_.size() && (static_cast<unsigned char>(coda_[quanti]) & 0xc0) == 0x80)
-            ++quanti;
+        quanti = inizioDiCarattere(coda_, quanti);
         passaOltre(std::string_view(coda_).substr(0, quanti));
         coda_.erase(0, quanti);
     }

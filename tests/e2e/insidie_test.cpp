@@ -6,6 +6,9 @@
 // after e that never reach the shell.
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -84,6 +87,22 @@ public:
         return quieto(prima);
     }
 
+    // Pastes the text, in the marks of a bracketed paste, then presses
+    // Enter: as fast as the terminal takes it, while what comes back is
+    // read. Says whether it all went.
+    bool incollaEInvio(const std::string& testo, int ms = 20000) {
+        std::string resto = "\x1b[200~" + testo + "\x1b[201~\r";
+        return leggiFinche(
+            [&](const std::string&) {
+                const ssize_t scritti =
+                    write(master(), resto.data(), std::min<size_t>(resto.size(), 4096));
+                if (scritti > 0)
+                    resto.erase(0, static_cast<size_t>(scritti));
+                return resto.empty();
+            },
+            ms);
+    }
+
     // Ends the program with e at the menu: its exit status.
     std::optional<int> esci() {
         scrivi("e");
@@ -153,35 +172,63 @@ INSTANTIATE_TEST_SUITE_P(Insidie, TastiDopoUnRidimensionamento, testing::Values(
 
 // ---- A frame longer than what is kept of it ----
 
-// A first name of 200,000 letters of two bytes each, some 400 KB: its
-// listing is far longer than the tail of a frame that the program keeps
-// to draw again. Seven letters in turn, so that a row that begins a
-// letter off shows. A name starts with no ASCII letter, or with one, so
-// that wherever the kept tail is cut, one of the two puts the cut between
-// a letter's two bytes.
-std::string nomeLungo(const std::string& inizio) {
-    const char* const lettere[] = {"à", "è", "ì", "ò", "ù", "ç", "é"};
+// A first name of so many letters of two bytes each, far longer than the
+// tail of a frame that the program keeps to draw again. Seven letters in
+// turn, so that a row that begins a letter off shows. A name may start
+// with an ASCII letter, which moves every letter's bytes by one.
+std::string nomeLungo(const std::string& inizio, int lettere) {
+    const char* const giro[] = {"à", "è", "ì", "ò", "ù", "ç", "é"};
     std::string nome = inizio;
-    for (int i = 0; i < 200000; ++i)
-        nome += lettere[i % 7];
+    for (int i = 0; i < lettere; ++i)
+        nome += giro[i % 7];
     return nome;
 }
 
-class QuadroOltreLaCoda : public testing::TestWithParam<const char*> {};
+// How the long name reaches the screen: pasted at its question (some 140
+// KB, noted in one piece once Enter ends the field), or read from a file
+// and listed (some 400 KB, noted a piece at a time as the listing goes
+// out); with or without an ASCII letter before it, so that wherever the
+// kept tail is cut, one of the two puts the cut between a letter's bytes.
+struct quadroLungo {
+    std::string nome;
+    bool battuto;
+    std::string inizio;
+};
 
-// Listed, then stopped and continued from outside: the screen drawn again
-// shows the listing's last rows as a terminal of that width shows the
-// listing itself, every row beginning at the same letter.
+void PrintTo(const quadroLungo& caso, std::ostream* uscita) {
+    *uscita << caso.nome;
+}
+
+class QuadroOltreLaCoda : public testing::TestWithParam<quadroLungo> {};
+
+// Stopped and continued from outside, at the surname's question or after
+// the listing: the screen drawn again shows the last rows of the frame as
+// a terminal of that width shows the frame itself, every row beginning at
+// the same letter.
 TEST_P(QuadroOltreLaCoda, RidisegnatoAllaStessaLettera) {
     if (sottoValgrind())
-        GTEST_SKIP() << "a listing of 400 KB: not one of the runs under valgrind";
-    const voce lunga{nomeLungo(GetParam()), "Rossi", "5"};
-    inProva p("", lunga.nome + " " + lunga.cognome + " " + lunga.stipendio + "\n");
+        GTEST_SKIP() << "a name of hundreds of KB: not one of the runs under valgrind";
+    const quadroLungo& caso = GetParam();
+    const voce lunga{nomeLungo(caso.inizio, caso.battuto ? 70000 : 200000), "Rossi", "5"};
+    inProva p("", caso.battuto ? "" : lunga.nome + " " + lunga.cognome + " " + lunga.stipendio + "\n");
     ASSERT_TRUE(p.tasti("1"));
-    ASSERT_TRUE(finisceCon(p.arrivato(), sulTerminale(menu(1))));
-    ASSERT_TRUE(p.tasti("2", 20000)) << "the listing did not end";
-    const schermata attesa = sulPannello(menu(1) + elenco({lunga}));
-    ASSERT_TRUE(stessoSchermo(attesa, terminale::mostrato(p.arrivato()))) << "the listing itself";
+    std::string quadro;
+    if (caso.battuto) {
+        quadro = menu(0) + promptNome + lunga.nome + "\n" + promptCognome;
+        const size_t incollato = p.arrivato().size();
+        ASSERT_TRUE(p.incollaEInvio(lunga.nome)) << "the paste did not go";
+        ASSERT_TRUE(p.leggiFinche(
+            [&](const std::string& t) { return t.find(sulTerminale(promptCognome), incollato) != std::string::npos; },
+            20000))
+            << "no surname's question after the paste";
+        ASSERT_TRUE(p.quieto(-1));
+    } else {
+        ASSERT_TRUE(finisceCon(p.arrivato(), sulTerminale(menu(1))));
+        quadro = menu(1) + elenco({lunga});
+        ASSERT_TRUE(p.tasti("2", 20000)) << "the listing did not end";
+    }
+    const schermata attesa = sulPannello(quadro);
+    ASSERT_TRUE(stessoSchermo(attesa, terminale::mostrato(p.arrivato()))) << "before the stop";
 
     const size_t da = p.arrivato().size();
     const long prima = sonda::sonni(p.pid());
@@ -189,17 +236,21 @@ TEST_P(QuadroOltreLaCoda, RidisegnatoAllaStessaLettera) {
     ASSERT_TRUE(aspetta(3000, [&] { return sonda::statoProcesso(p.pid(), 0).value_or("") == "T"; }));
     kill(p.pid(), SIGCONT);
     ASSERT_TRUE(p.quieto(prima, 10000));
-    ASSERT_NE(p.arrivato().find(sulTerminale(etichettaCognome + lunga.cognome), da), std::string::npos)
+    const std::string ultima = righe(quadro).back();
+    ASSERT_NE(p.arrivato().find(ultima.substr(ultima.find_first_not_of('\t')), da), std::string::npos)
         << "the continue drew nothing again";
     EXPECT_TRUE(stessoSchermo(attesa, terminale::mostrato(p.arrivato()))) << "drawn again after the continue";
-    ASSERT_TRUE(p.tasti("x"));
+    ASSERT_TRUE(p.tasti(caso.battuto ? "Rossi 5\r" : "x"));
+    EXPECT_TRUE(finisceCon(p.arrivato(), sulTerminale(menu(1))));
     EXPECT_EQ(p.esci(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Insidie, QuadroOltreLaCoda, testing::Values("", "A"),
-                         [](const testing::TestParamInfo<const char*>& inizio) {
-                             return std::string(*inizio.param == '\0' ? "SoloLettereDiDueByte" : "DopoUnaLetteraAscii");
-                         });
+INSTANTIATE_TEST_SUITE_P(Insidie, QuadroOltreLaCoda,
+                         testing::Values(quadroLungo{"IncollatoSoloLettereDiDueByte", true, ""},
+                                         quadroLungo{"IncollatoDopoUnaLetteraAscii", true, "A"},
+                                         quadroLungo{"ElencatoSoloLettereDiDueByte", false, ""},
+                                         quadroLungo{"ElencatoDopoUnaLetteraAscii", false, "A"}),
+                         [](const testing::TestParamInfo<quadroLungo>& caso) { return caso.param.nome; });
 
 // ---- A resize during the wait for the rest of a key ----
 
