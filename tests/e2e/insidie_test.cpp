@@ -5,7 +5,6 @@
 // off; a resize that cuts short the wait for the rest of a key; keys typed
 // after e that never reach the shell.
 #include <signal.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,15 +55,16 @@ public:
     ~inProva() { controllaRapporti(cartella_); }
 
     // Reads until the program, woken since it had slept sonniPrima times,
-    // waits for a key with no time limit, and all it wrote has come: seen
-    // so twice, with nothing new in between.
+    // waits for a key with no time limit (not in a write that the terminal
+    // holds up), and all it wrote has come: seen so twice, with nothing new
+    // in between.
     bool quieto(long sonniPrima, int ms = 5000) {
         bool prontoPrima = false;
         size_t letti = 0;
         return leggiFinche(
             [&](const std::string& b) {
                 const bool fatto = prontoPrima && b.size() == letti;
-                prontoPrima = sonda::sonni(pid()) != sonniPrima && pronto();
+                prontoPrima = sonda::sonni(pid()) != sonniPrima && pronto() && (inAttesa(pid()) || !sonda::vivo(pid()));
                 letti = b.size();
                 return fatto;
             },
@@ -188,7 +188,8 @@ std::string nomeLungo(const std::string& inizio, int lettere) {
 // KB, noted in one piece once Enter ends the field), or read from a file
 // and listed (some 400 KB, noted a piece at a time as the listing goes
 // out); with or without an ASCII letter before it, so that wherever the
-// kept tail is cut, one of the two puts the cut between a letter's bytes.
+// kept tail is cut, at least one of the two puts the cut between a
+// letter's bytes.
 struct quadroLungo {
     std::string nome;
     bool battuto;
