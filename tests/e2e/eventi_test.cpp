@@ -37,6 +37,15 @@ std::vector<sessione> sessioni() {
          {premi("1"), digita("Mar"), larghezza(30), larghezza(larghezzaSchermo),
           schermo(menu(0) + promptNome + "Mar"), riga("io"), riga("Rossi 5"), schermo(menu(1)), premi("2"),
           schermo(menu(1) + elenco({{"Mario", "Rossi", "5"}})), premi("x"), premi("e"), esce(1)}},
+        // A change of size at the menu holds for the fields after it: a
+        // field longer than the new width wraps where the window ends, and
+        // Home then typing edits it across the wrap where the cursor shows.
+        {"campo_lungo_dopo_un_ridimensionamento_al_menu",
+         {schermo(menu(0)), larghezza(40), schermo(menu(0)), premi("1"), digita(std::string(30, 'a')),
+          schermo(menu(0) + promptNome + std::string(30, 'a')), premi("Home"), digita("XYZ"),
+          schermo(menu(0) + promptNome + "XYZ", std::string(30, 'a')), premi("Enter"), riga("Rossi 5"),
+          schermo(menu(1)), premi("2"), schermo(menu(1) + elenco({{"XYZ" + std::string(30, 'a'), "Rossi", "5"}})),
+          premi("x"), premi("e"), esce(1)}},
     };
 }
 

@@ -5,6 +5,7 @@
 // scrollback (E3), no earlier menu is left there.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +90,7 @@ struct tastoDiviso {
     std::string nome;
     std::vector<std::string> pezzi;  // written pausa apart
     milliseconds pausa;
-    int attesaInputrc;  // the inputrc's keyseq-timeout, 0 for none
+    std::optional<int> attesaInputrc;  // the inputrc's keyseq-timeout, if it has one
     // How long after the last piece the menu comes again, at least: the
     // wait for the rest of a lone Esc.
     milliseconds primaDelMenu;
@@ -103,18 +104,22 @@ std::vector<tastoDiviso> tastiDivisi() {
     const milliseconds subito(0);
     return {
         // Delete (Esc [ 3 ~) over a slow link: the rest comes within the
-        // wait after the Esc; after Esc [, it comes whenever it comes.
-        {"canc_esc_poi_il_resto_80_ms_dopo", {"\x1b", "[3~"}, milliseconds(80), 0, subito},
-        {"canc_esc_parentesi_poi_il_resto_300_ms_dopo", {"\x1b[", "3~"}, milliseconds(300), 0, subito},
-        {"canc_esc_parentesi_poi_il_resto_oltre_l_attesa_di_esc", {"\x1b[", "3~"}, dentroLaSequenza, 0, subito},
+        // wait after the Esc; after Esc [, within the sequence's longer one.
+        {"canc_esc_poi_il_resto_80_ms_dopo", {"\x1b", "[3~"}, milliseconds(80), {}, subito},
+        {"canc_esc_parentesi_poi_il_resto_300_ms_dopo", {"\x1b[", "3~"}, milliseconds(300), {}, subito},
+        {"canc_esc_parentesi_poi_il_resto_oltre_l_attesa_di_esc", {"\x1b[", "3~"}, dentroLaSequenza, {}, subito},
         // F10 (Esc [ 2 1 ~) and F1 (Esc O P), cut after a byte that would
         // list or stand alone.
-        {"f10_diviso_oltre_l_attesa_di_esc", {"\x1b[2", "1~"}, dentroLaSequenza, 0, subito},
-        {"f1_esc_o_poi_il_resto_oltre_l_attesa_di_esc", {"\x1bO", "P"}, dentroLaSequenza, 0, subito},
+        {"f10_diviso_oltre_l_attesa_di_esc", {"\x1b[2", "1~"}, dentroLaSequenza, {}, subito},
+        {"f1_esc_o_poi_il_resto_oltre_l_attesa_di_esc", {"\x1bO", "P"}, dentroLaSequenza, {}, subito},
         // A lone Esc is a key once the wait is over: readline's 500 ms, or
         // the 1500 ms of the user's inputrc.
-        {"esc_solo_dopo_l_attesa", {"\x1b"}, subito, 0, milliseconds(500)},
+        {"esc_solo_dopo_l_attesa", {"\x1b"}, subito, {}, milliseconds(500)},
         {"esc_solo_dopo_l_attesa_dell_inputrc", {"\x1b"}, subito, 1500, milliseconds(1500)},
+        // An inputrc's keyseq-timeout of 0 is no wait at all but one with
+        // no end, as readline takes it: the 2 a second after the Esc is
+        // still Alt+2.
+        {"esc_poi_2_un_secondo_dopo_senza_limite_dell_inputrc", {"\x1b", "2"}, milliseconds(1000), 0, subito},
     };
 }
 
@@ -126,8 +131,8 @@ TEST_P(TastoDiviso, AlMenuConUnDato) {
     const tastoDiviso& caso = GetParam();
     cartellaTemporanea cartella("e2e");
     avvio a = avvioProgramma(cartella);
-    if (caso.attesaInputrc > 0) {
-        scriviFile(cartella.file("inputrc"), "set keyseq-timeout " + std::to_string(caso.attesaInputrc) + "\n");
+    if (caso.attesaInputrc) {
+        scriviFile(cartella.file("inputrc"), "set keyseq-timeout " + std::to_string(*caso.attesaInputrc) + "\n");
         a.ambiente.push_back("INPUTRC=" + cartella.file("inputrc"));
     }
     pseudoTerminale t(a);

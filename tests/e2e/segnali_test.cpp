@@ -47,6 +47,18 @@ std::vector<sessione> sessioni() {
          {premi("1"), schermo(menu(0) + promptNome), riaggancia(), fine(2)}, senzaHup()},
         {"riaggancio_ignorato_in_attesa_di_un_tasto",
          {premi("2"), schermo(menu(0) + elenco({})), riaggancia(), fine(2)}, senzaHup()},
+
+        // A signal that whoever started the program chose to ignore stays
+        // ignored: under nohup, kill -HUP leaves the program running, and
+        // so does kill -TERM after trap '' TERM.
+        {"sighup_ignorato_come_sotto_nohup",
+         {schermo(menu(0)), segnale(SIGHUP), premi("2"), schermo(menu(0) + elenco({})), premi("x"), premi("e"),
+          esce(1)},
+         senzaHup()},
+        {"sigterm_ignorato_da_chi_lo_avvia",
+         {schermo(menu(0)), segnale(SIGTERM), premi("2"), schermo(menu(0) + elenco({})), premi("x"), premi("e"),
+          esce(1)},
+         conPreambolo("trap '' TERM")},
     };
 }
 
