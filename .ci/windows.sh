@@ -28,7 +28,7 @@ ferma_wine() {
     timeout 60 wineserver -k 2>/dev/null || true
 }
 
-assicura_pacchetti cmake make tmux googletest g++-mingw-w64-x86-64-posix wine wine64
+assicura_pacchetti cmake ninja-build make tmux googletest g++-mingw-w64-x86-64-posix wine wine64
 cmake --preset windows -DVEMBRO_WINEPREFIX="$WINEPREFIX"
 cmake --build --preset windows
 

@@ -8,7 +8,7 @@
 #                          machine's speed (system calls, writes per frame,
 #                          memory per record) and reports the times
 #
-# Needs cmake, g++, strace and Debian's libbenchmark-dev. Exit status: 0 when
+# Needs cmake, ninja-build, g++, strace and Debian's libbenchmark-dev. Exit status: 0 when
 # every target judged is met, 1 when one is missed, 2 when a measurement
 # could not be made.
 set -euo pipefail
@@ -42,9 +42,9 @@ else
   giudizio=()
 fi
 
-for comando in cmake strace; do
-  if ! command -v "$comando" >/dev/null; then
-    echo "bench/run.sh: $comando is missing (apt-get install $comando)" >&2
+for comando in cmake:cmake ninja:ninja-build strace:strace; do
+  if ! command -v "${comando%%:*}" >/dev/null; then
+    echo "bench/run.sh: ${comando%%:*} is missing (apt-get install ${comando#*:})" >&2
     exit 2
   fi
 done

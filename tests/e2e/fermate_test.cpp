@@ -50,7 +50,6 @@ public:
         a.comando = {"bash", "--norc", "--noprofile", "-i"};
         a.ambiente = ambienteProgramma(cartella_);
         a.ambiente.push_back("PS1=" + prompt);
-        a.soloAmbiente = true;
         shell_.emplace(a);
         EXPECT_TRUE(leggiFinche([](const std::string& t) { return finisceCon(t, prompt); }, 5000));
         std::string riga = "cd '" + cartella_.percorso() + "' && sh -c 'echo $$ > pid; exec env \"$@\" \"$0\"' '" +

@@ -42,20 +42,13 @@ std::vector<std::string> comandoProgramma() {
 }
 
 std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella) {
-    const char* path = std::getenv("PATH");
-    std::vector<std::string> ambiente = {
-        std::string("PATH=") + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin"),
-        "HOME=" + cartella.percorso(), "LANG=C.UTF-8", "TERM=xterm-256color"};
-    for (const auto& voce : cartella.ambienteSanitizer())
-        ambiente.push_back(voce);
-    return ambiente;
+    return sovrapponi(ambienteDiProva(cartella.percorso()), cartella.ambienteSanitizer());
 }
 
 avvio avvioProgramma(const cartellaTemporanea& cartella) {
     avvio a;
     a.comando = comandoProgramma();
     a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
     return a;
 }
 

@@ -21,8 +21,8 @@ namespace e2e {
 // of the program built with the tests.
 std::vector<std::string> comandoProgramma();
 
-// The whole environment the program runs in: nothing of ours but PATH; a
-// UTF-8 locale, an xterm, the folder as home, and a sanitizer's reports
+// The whole environment the program runs in: the tests' own
+// (ambienteDiProva), with the folder as home and a sanitizer's reports
 // into the folder.
 std::vector<std::string> ambienteProgramma(const cartellaTemporanea& cartella);
 

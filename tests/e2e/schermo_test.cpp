@@ -225,7 +225,6 @@ passo conE3() {
                 avvio a;
                 a.comando = {"tput", "E3"};
                 a.ambiente = ambienteProgramma(cartella);
-                a.soloAmbiente = true;
                 a.ingresso = a.uscita = a.errori = flusso::diFile("/dev/null");
                 if (eseguiComando(a, nullptr, tempo(5000)) == 0)
                     return testing::AssertionSuccess();

@@ -23,14 +23,15 @@ bool notoATerminfo(const std::string& nome) {
     avvio a;
     a.comando = {"tput", "-T", nome, "longname"};
     a.ambiente = ambienteProgramma(cartella);
-    a.soloAmbiente = true;
     a.ingresso = a.uscita = a.errori = flusso::diFile("/dev/null");
     return eseguiComando(a, nullptr, tempo(5000)) == 0;
 }
 
-// A terminal that terminfo lacks, here as everywhere but where kitty's own
-// entry is installed.
-const std::string ignoto = "xterm-kitty";
+// A terminal that terminfo lacks on any machine: its entries are files
+// named after the terminal, so ncurses refuses a name with a slash before
+// it looks in any database. A real terminal's name would be there on a
+// machine that has that terminal's entry installed.
+const std::string ignoto = "vembro/ignoto";
 
 const std::string incollaSi = "\x1b[?2004h", incollaNo = "\x1b[?2004l";
 

@@ -94,11 +94,13 @@ terminale::~terminale() {
 
 // The options come first, in the same call, so that they hold before the
 // pane's command can end: no status line, a long scrollback, and a pane
-// that stays, with its last screen, when its command ends.
+// that stays, with its last screen, when its command ends. The pane's
+// TERM is named too, not left to the default that a build of tmux picks.
 void terminale::avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente,
                       int colonne) {
     socket_ = cartella_.file("tmux.sock");
     std::vector<std::string> argomenti = {
+        "set-option", "-g", "default-terminal", "tmux-256color", ";",
         "set-option", "-g", "status", "off", ";",
         "set-option", "-g", "history-limit", "20000", ";",
         "set-option", "-wg", "remain-on-exit", "on", ";",
@@ -127,7 +129,6 @@ avvio terminale::comandoTmux(const std::vector<std::string>& argomenti) const {
     a.comando = {"tmux", "-f", "/dev/null", "-S", socket_};
     a.comando.insert(a.comando.end(), argomenti.begin(), argomenti.end());
     a.ambiente = ambienteProgramma(cartella_);
-    a.soloAmbiente = true;
     a.ingresso = flusso::diFile("/dev/null");
     return a;
 }

@@ -170,7 +170,8 @@ svolgimento gioca(const partita& p, const std::string& programma, const std::str
     scriviFile(cartella.file("campi"), p.campi);
     avvio a;
     a.comando = {programma};
-    a.ambiente = {"TERM=xterm-256color", p.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
+    a.ambiente = sovrapponi(ambienteDiProva(cartella.percorso()),
+                            {"TERM=xterm-256color", p.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"});
     a.righe = testi::altezzaSchermo;
     a.colonne = testi::larghezzaSchermo;
     a.ingresso = flusso::diFile(cartella.file("campi"));

@@ -173,9 +173,10 @@ bilancio pilota(const piano& p) {
         throw std::invalid_argument("a plan without a command or without keys");
 
     const auto partenza = orologio::now();
+    const cartellaTemporanea casa("pilota");
     avvio a;
     a.comando = p.comando;
-    a.ambiente = {terminaleDescritto};
+    a.ambiente = sovrapponi(ambienteDiProva(casa.percorso()), {terminaleDescritto});
     if (!p.ingresso.empty())
         a.ingresso = flusso::diFile(p.ingresso);
     if (!p.uscita.empty())

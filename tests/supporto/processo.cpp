@@ -56,20 +56,6 @@ std::string nomeVariabile(const std::string& voce) {
     return voce.substr(0, voce.find('='));
 }
 
-// The NAME=value entries of base, with those of aggiunte in their place.
-std::vector<std::string> sovrapponi(const std::vector<std::string>& base, const std::vector<std::string>& aggiunte) {
-    std::vector<std::string> voci;
-    for (const std::string& voce : base) {
-        bool sostituita = false;
-        for (const std::string& a : aggiunte)
-            sostituita = sostituita || nomeVariabile(a) == nomeVariabile(voce);
-        if (!sostituita)
-            voci.push_back(voce);
-    }
-    voci.insert(voci.end(), aggiunte.begin(), aggiunte.end());
-    return voci;
-}
-
 // Our environment, with the given NAME=value entries in place of our own;
 // with solo, those entries alone.
 std::vector<std::string> ambienteCon(const std::vector<std::string>& aggiunte, bool solo) {
@@ -160,6 +146,29 @@ bool alTerminale(const avvio& a) {
 }
 
 }  // namespace
+
+std::vector<std::string> sovrapponi(const std::vector<std::string>& base, const std::vector<std::string>& aggiunte) {
+    std::vector<std::string> voci;
+    for (const auto* elenco : {&base, &aggiunte})
+        for (const std::string& voce : *elenco) {
+            voci.erase(std::remove_if(voci.begin(), voci.end(),
+                                      [&](const std::string& v) { return nomeVariabile(v) == nomeVariabile(voce); }),
+                       voci.end());
+            voci.push_back(voce);
+        }
+    return voci;
+}
+
+std::vector<std::string> ambienteDiProva(const std::string& casa) {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> ambiente = {
+        std::string("PATH=") + (path != nullptr && *path != '\0' ? path : "/usr/bin:/bin"),
+        "HOME=" + casa, "LANG=C.UTF-8", "TERM=xterm-256color", "INPUTRC=/dev/null"};
+    for (const char* nome : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* valore = std::getenv(nome))
+            ambiente.push_back(std::string(nome) + "=" + valore);
+    return ambiente;
+}
 
 // g++'s AddressSanitizer, a library of its own, wants to be loaded first,
 // and would end the program otherwise; clang's is in the program itself.

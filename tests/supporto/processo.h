@@ -44,9 +44,14 @@ struct flusso {
 
 // What to start and how.
 struct avvio {
-    std::vector<std::string> comando;   // the program (looked up in PATH) and its arguments
-    std::vector<std::string> ambiente;  // NAME=value, set over our own environment
-    bool soloAmbiente = false;          // ambiente is all of it: nothing of ours is passed on
+    std::vector<std::string> comando;   // the program (looked up in our PATH) and its arguments
+    // NAME=value: the program's whole environment. A name given twice
+    // takes the later value.
+    std::vector<std::string> ambiente;
+    // false: ambiente is set over our own environment, which is passed on.
+    // A test wants none of it: what the runner has set (TERM, INPUTRC,
+    // LANG, HOME...) would change what the program does.
+    bool soloAmbiente = true;
     bool conTerminale = true;           // false: no terminal at all, and no stream on one
     flusso ingresso, uscita, errori;
     // The program's end of the pipe never blocks either, as when a pipe is
@@ -62,6 +67,19 @@ struct avvio {
     // Empty: none.
     std::string guasti;
 };
+
+// The whole environment of a program that a test starts, as
+// tests/README.md says it: nothing of ours but PATH and the sanitizers'
+// options. Its home is casa, a folder of the test's own (no ~/.inputrc, no
+// ~/.terminfo); its locale is C.UTF-8, which every system has, with no
+// LC_* beside it; readline reads no settings file (INPUTRC=/dev/null, so
+// not /etc/inputrc either); its terminal is xterm-256color, from the
+// system's terminfo, and no TERMINFO or TERMINFO_DIRS points elsewhere.
+std::vector<std::string> ambienteDiProva(const std::string& casa);
+
+// The NAME=value entries of base, with those of aggiunte in their place
+// or after them; of a name given twice, the later value.
+std::vector<std::string> sovrapponi(const std::vector<std::string>& base, const std::vector<std::string>& aggiunte);
 
 // The variables (NAME=value) that plant the faults of piano in a program
 // whose environment is otherwise ambiente: the library preloaded, the

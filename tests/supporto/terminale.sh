@@ -25,9 +25,15 @@ set -u
 cartella=$(mktemp -d "${TMPDIR:-/tmp}/vembro-tmux.XXXXXX")
 attesaMassima=20  # seconds for a screen, or the end, to come
 
-# Our own tmux server on a socket in our own folder.
+# Our own tmux server on a socket in our own folder. The server, and the
+# program in its pane, run in an environment of the test's own, as
+# tests/README.md says: our folder as home, a locale every system has, no
+# readline settings file, a TERM of ncurses-base, and of ours only PATH
+# and Wine's prefix and debug channels, which wine needs.
 tm() {
-    tmux -S "$cartella/socket" -f /dev/null "$@"
+    env -i PATH="$PATH" HOME="$cartella" LANG=C.UTF-8 TERM=xterm-256color INPUTRC=/dev/null \
+        ${WINEPREFIX+"WINEPREFIX=$WINEPREFIX"} ${WINEDEBUG+"WINEDEBUG=$WINEDEBUG"} \
+        tmux -S "$cartella/socket" -f /dev/null "$@"
 }
 
 # Ends our tmux server (and the program in it) and removes our folder.
@@ -54,11 +60,14 @@ riuscito() {
 }
 
 # Starts the program in a tmux pane, under a time limit. When it ends, its
-# exit status goes to a file and the pane keeps its last screen.
+# exit status goes to a file and the pane keeps its last screen. The pane's
+# TERM and the shell that runs its command are named, not left to tmux's
+# defaults and the user's login shell.
 avvia() {
     local comando
     comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_LAUNCH_TIMEOUT" "$VEMBRO_LAUNCHER" "$@")
-    tm new-session -d -s prova -x "$larghezza" -y "$altezza" \
+    tm set-option -g default-terminal tmux-256color \; set-option -g default-shell /bin/sh \; \
+        new-session -d -s prova -x "$larghezza" -y "$altezza" \
         "$comando; echo \$? > '$cartella/stato.tmp'; mv '$cartella/stato.tmp' '$cartella/stato'; exec sleep 3600"
 }
 
