@@ -219,7 +219,9 @@ TEST_P(QuadroOltreLaCoda, RidisegnatoAllaStessaLettera) {
         const size_t incollato = p.arrivato().size();
         ASSERT_TRUE(p.incollaEInvio(lunga.nome)) << "the paste did not go";
         ASSERT_TRUE(p.leggiFinche(
-            [&](const std::string& t) { return t.find(sulTerminale(promptCognome), incollato) != std::string::npos; },
+            [&](const std::string& t) {
+                return t.find(domandaSulTerminale(promptCognome), incollato) != std::string::npos;
+            },
             20000))
             << "no surname's question after the paste";
         ASSERT_TRUE(p.quieto(-1));
