@@ -84,13 +84,13 @@ std::string comeSulloSchermo(const std::string& testo, int daColonna = 0) {
     }
 }
 
-// How many rows the field takes at the window's width: its question and
-// the line typed so far.
-int righeDelCampo() {
+// How many rows the field takes at the window's width, beyond the row on
+// which it begins: its question and the line typed so far.
+int righeSottoIlCampo() {
     int altezza, colonne;
     schermo::misura(altezza, colonne);
     const int larghezza = colonnaDopo(c.domanda + comeSulloSchermo(rl_line_buffer, colonnaDopo(c.domanda, 0)), 0);
-    return larghezza / colonne + 1;
+    return larghezza / colonne;
 }
 
 // A new size, or a continue: readline learns the window's size in any
@@ -107,7 +107,7 @@ void ridisegna(bool ripreso) {
         schermo::ridisegna(0);
         schermo::scrivi(terminale::uscita(), "\r", 1);
     } else {
-        schermo::ridisegna(righeDelCampo());
+        schermo::ridisegna(righeSottoIlCampo());
     }
     rl_set_prompt(c.domanda.c_str());  // where the question wraps, at the new width
     rl_forced_update_display();

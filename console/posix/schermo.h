@@ -48,8 +48,9 @@ void misura(int& righe, int& colonne);
 
 // Clears the terminal's window, but not its scrollback, and draws the
 // frame's last screenful again, laid out at the window's size, leaving
-// riservate rows below it for a field that its editor draws. Only when
-// standard output is the terminal and the terminal is ours.
+// riservate rows below the cursor's for a field that its editor draws
+// from there. Only when standard output is the terminal and the terminal
+// is ours.
 void ridisegna(int riservate);
 
 // Writes all of a buffer to a descriptor, going on after a signal and
