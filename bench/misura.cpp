@@ -36,9 +36,10 @@ namespace {
 constexpr double memoriaMassima = 96;      // bytes per record
 constexpr double margineAllocatore = 2;    // bytes per record the allocator may add, now and then
 constexpr double crescitaMassima = 1.3;    // per-record cost, largest N over smallest
-constexpr double chiamateVuoto = 2;        // system calls for a key that chooses nothing
-constexpr double chiamateAggiunta = 2;     // system calls for a whole add cycle
-constexpr double chiamateElimina = 4;      // system calls for a whole delete cycle
+// Each frame asks the terminal who owns it before it is written (an ioctl).
+constexpr double chiamateVuoto = 3;        // system calls for a key that chooses nothing
+constexpr double chiamateAggiunta = 3;     // system calls for a whole add cycle
+constexpr double chiamateElimina = 6;      // system calls for a whole delete cycle
 constexpr double scrittureQuadro = 1;      // writes per frame
 constexpr double secondiPerMiB = 1;        // a paste of 1 MiB into a field
 

@@ -33,6 +33,7 @@ constexpr int fermateMassime = 100;
 struct statoTerminale {
     int ingresso = -1;  // for keys and settings; reads never block
     int uscita = -1;    // for the clear and readline's echo
+    pid_t gruppo = 0;   // our process group, which never changes
     termios utente{};   // the user's settings
     termios tasto{};    // key mode, derived from them
     bool schermo = false;                 // standard output is the terminal
@@ -194,6 +195,7 @@ void mandaEntro(const char* testo, std::size_t quanti, long long scadenza) {
 }  // namespace
 
 bool apri(bool schermo) {
+    t.gruppo = getpgrp();
     t.ingresso = open("/dev/tty", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     t.uscita = open("/dev/tty", O_WRONLY | O_CLOEXEC);
     if (t.ingresso < 0 || t.uscita < 0)
@@ -223,7 +225,7 @@ const sequenze& sequenza() {
 
 bool nostro() {
     const pid_t primoPiano = tcgetpgrp(t.ingresso);
-    return primoPiano == getpgrp() || primoPiano <= 0;
+    return primoPiano == t.gruppo || primoPiano <= 0;
 }
 
 // TCSANOW: the keys typed ahead are kept.
