@@ -77,12 +77,11 @@ constexpr int attesaSequenza = 1000;
 
 // The moment by which the next byte of the key begun must come.
 long long scadenzaDelResto() {
-    const int breve = campo::attesaSeguito();
     switch (tasti.resto()) {
     case decodificaTasti::pazienza::breve:
-        return orologio::fra(breve);
+        return orologio::fra(campo::attesaSeguito());
     case decodificaTasti::pazienza::lunga:
-        return orologio::fra(std::max(breve, attesaSequenza));
+        return orologio::fra(std::max(campo::attesaSeguito(), attesaSequenza));
     case decodificaTasti::pazienza::nessuna:
         break;
     }
