@@ -116,11 +116,11 @@ void ridisegna(bool ripreso) {
 // The next byte for readline, however long it takes. A new size or a
 // continue that comes meanwhile is put back for the field's loop: it is
 // not acted on inside readline's own read.
-int prossimoByte(long long scadenza) {
+int prossimoByte() {
     segnali::eventi visti;
     for (;;) {
         unsigned char byte;
-        const attesa::lettura letta = attesa::leggiByte(byte, scadenza, true);
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, true);
         if (letta == attesa::lettura::ripreso) {
             visti.ripreso = true;
             continue;
@@ -142,7 +142,7 @@ extern "C" int leggiPerReadline(FILE*) {
         c.byte = EOF;
         return byte;
     }
-    return prossimoByte(orologio::mai);
+    return prossimoByte();
 }
 
 // True when a byte is there for readline, or comes within the time that
