@@ -5,7 +5,8 @@
 //   vembro_measure syscalls [options] M1 M2  system calls per menu cycle, by
 //                                            kind (runs the program under strace)
 //   vembro_measure paste [options] BYTES...  how fast a field typed at the
-//                                            terminal takes a paste
+//                                            terminal, and the menu, take
+//                                            a paste
 //
 // Options: --program PATH (default: the program built beside this tool),
 // --repetitions R (sessions only: the session of each N runs R times and
@@ -41,7 +42,9 @@ constexpr double chiamateVuoto = 3;        // system calls for a key that choose
 constexpr double chiamateAggiunta = 3;     // system calls for a whole add cycle
 constexpr double chiamateElimina = 6;      // system calls for a whole delete cycle
 constexpr double scrittureQuadro = 1;      // writes per frame
-constexpr double secondiPerMiB = 1;        // a paste of 1 MiB into a field
+constexpr double secondiPerMiBCampo = 1;   // a paste of 1 MiB into a field
+constexpr double secondiPerMiBMenu = 0.6;  // a paste of 1 MiB at the menu
+constexpr double secondiMinimi = 0.06;     // a paste of any size: the run's own start and end
 
 struct opzioni {
     std::string programma = VEMBRO_PROGRAM;
@@ -307,24 +310,42 @@ int chiamate(const opzioni& o) {
     return rispettati ? 0 : 1;
 }
 
-// A paste into a field typed at the terminal: a word of so many bytes
-// pasted at the first field, in the marks of a bracketed paste, the rest
-// of the record typed after it, and e. The whole run is timed, the echo
-// of the word included; the target is a MiB in under a second.
+// A paste typed at the terminal, in the marks of a bracketed paste: a
+// word of so many bytes pasted at the first field, the rest of the record
+// typed after it, and e; or the same word pasted at the menu, where it is
+// one key that chooses nothing, and e. The whole run is timed, the echo
+// of the word at the field included; the targets are a MiB in under a
+// second at the field and in 0.6 s at the menu, and for a small paste no
+// less than the run takes to start and end.
 int incolla(const opzioni& o) {
     std::cout << "A word pasted into the first field typed at the terminal, the rest of the record "
-                 "after it; the wall time of the whole run, the word's echo included.\n\n"
-              << "| bytes pasted | wall time | bytes per second |\n|---:|---:|---:|\n";
+                 "after it, or pasted at the menu; the wall time of the whole run, the word's echo "
+                 "at the field included.\n\n"
+              << "| bytes pasted | where | wall time | bytes per second |\n|---:|---|---:|---:|\n";
+    struct dove {
+        const char* nome;
+        const char* prima;  // the keys before the paste
+        const char* dopo;   // the keys after it, in the same cycle
+        double secondiPerMiB;
+    };
+    const dove posti[] = {
+        {"field", "1", "\rRossi 1\r", secondiPerMiBCampo},
+        {"menu", "", "", secondiPerMiBMenu},
+    };
     std::vector<obiettivo> obiettivi;
     for (long byte : o.numeri) {
         const std::string parola(static_cast<size_t>(byte), 'a');
-        const bilancio b =
-            sessioneRiuscita(o, {{"1\x1b[200~" + parola + "\x1b[201~\rRossi 1\r", 1}, {"e", 1}}, "", "");
         const double mib = static_cast<double>(byte) / (1024 * 1024);
-        std::cout << "| " << migliaia(byte) << " | " << fisso(b.secondi, 3) << " s | "
-                  << migliaia(static_cast<long>(static_cast<double>(byte) / b.secondi)) << " |\n";
-        obiettivi.push_back({"a paste of " + migliaia(byte) + " bytes ≤ " + fisso(secondiPerMiB * mib, 2) + " s",
-                             fisso(b.secondi, 3) + " s", b.secondi <= secondiPerMiB * mib, true});
+        for (const dove& d : posti) {
+            const double massimo = std::max(d.secondiPerMiB * mib, secondiMinimi);
+            const bilancio b = sessioneRiuscita(
+                o, {{std::string(d.prima) + "\x1b[200~" + parola + "\x1b[201~" + d.dopo, 1}, {"e", 1}}, "", "");
+            std::cout << "| " << migliaia(byte) << " | " << d.nome << " | " << fisso(b.secondi, 3) << " s | "
+                      << migliaia(static_cast<long>(static_cast<double>(byte) / b.secondi)) << " |\n";
+            obiettivi.push_back({"a paste of " + migliaia(byte) + " bytes at the " + d.nome + " ≤ " +
+                                     fisso(massimo, 2) + " s",
+                                 fisso(b.secondi, 3) + " s", b.secondi <= massimo, true});
+        }
     }
     return stampaObiettivi(obiettivi, !o.soloConteggi) ? 0 : 1;
 }

@@ -90,7 +90,7 @@ echo "## System calls per menu cycle"
 echo
 esegui "$misura" syscalls "${giudizio[@]}" "${chiamate[@]}"
 echo
-echo "## A paste into a field"
+echo "## A paste into a field and at the menu"
 echo
 esegui --times "$misura" paste "${giudizio[@]}" "${incollati[@]}"
 echo

@@ -3,8 +3,8 @@
 // same shell, listings far longer than the screen drawn again after a
 // resize or a stop, a window made narrower while it is stopped in a field,
 // a way out while its output is blocked, and a paste of a megabyte into a
-// field. Each race is made to happen: the test stops reading the
-// terminal so that the program's writes block, then acts.
+// field and at the menu. Each race is made to happen: the test stops
+// reading the terminal so that the program's writes block, then acts.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -534,6 +534,100 @@ TEST(Assedio, UnMegaIncollatoInUnCampo) {
     if (!conSanitizer()) {
         EXPECT_LT(ms.count(), 3000) << "the paste took " << ms.count() << " ms";
     }
+    controllaRapporti(cartella);
+}
+
+// ---- A paste of a megabyte at the menu ----
+
+// A user who pastes 1 MiB at the menu, in the marks of a bracketed paste,
+// and types 2 right behind it, then a key to end the wait, then e. The
+// paste holds menu keys, blanks and line ends among its letters: as one
+// key it chooses nothing, so the menu comes back as it was, and the keys
+// after it act in turn.
+class incollaAlMenu : public guida {
+public:
+    incollaAlMenu(const avvio& a, std::string incollato)
+        : guida(a, std::chrono::seconds(60)), incollato_(std::move(incollato)) {}
+
+    const std::string& arrivato() const { return arrivato_; }
+    // Where the first menu ended, when the paste was typed.
+    size_t dopoIlPrimoMenu() const { return dopoIlPrimo_; }
+    // Every step was typed, e last.
+    bool finito() const { return passo_ > 2; }
+
+protected:
+    void schermo(const char* dati, std::size_t quanti) override { arrivato_.append(dati, quanti); }
+
+    void batti() override {
+        const auto chiesto = [&](const std::string& testo) {
+            return arrivato_.find(sulTerminale(testo), fatto_) != std::string::npos;
+        };
+        const auto passa = [&](const std::string& tasti) {
+            conferma(ultimi_);
+            ultimi_ = 0;
+            if (!digita(tasti))
+                return false;
+            ultimi_ = tasti.size();
+            fatto_ = arrivato_.size();
+            ++passo_;
+            return true;
+        };
+        switch (passo_) {
+        case 0:
+            if (chiesto(menu(0)) && passa("\x1b[200~" + incollato_ + "\x1b[201~2"))
+                dopoIlPrimo_ = fatto_;
+            break;
+        case 1:
+            if (chiesto(menu(0) + elenco({})))
+                passa("x");
+            break;
+        case 2:
+            if (chiesto(menu(0)))
+                passa("e");
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    const std::string incollato_;
+    std::string arrivato_;
+    int passo_ = 0;
+    size_t fatto_ = 0;
+    size_t ultimi_ = 0;
+    size_t dopoIlPrimo_ = 0;
+};
+
+// After the first menu the terminal shows, in this order and nothing
+// else: the menu drawn again for the paste, still with no record; the
+// listing of 2, which finds none; the menu again for the key that ends
+// its wait. Then e ends the run with status 1. The time is the
+// benchmark's to judge (vembro_measure paste).
+TEST(Assedio, UnMegaIncollatoAlMenu) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "a megabyte pasted: not one of the runs under valgrind";
+    const std::string lettere = "abcdefghijklmnopqrstuvwxyz0123456789123e \t\r\n";
+    std::mt19937 seme(20261217);
+    std::string incollato(1 << 20, 'a');
+    for (char& c : incollato)
+        c = lettere[seme() % lettere.size()];
+    cartellaTemporanea cartella("assedio");
+    avvio a = avvioProgramma(cartella);
+    a.righe = altezzaSchermo;
+    a.colonne = larghezzaSchermo;
+    incollaAlMenu utente(a, incollato);
+    utente.esegui();
+    EXPECT_EQ(utente.concludi(), 1);
+    const auto ultimi = [&] {
+        const std::string& b = utente.arrivato();
+        return leggibile(b.substr(b.size() - std::min<size_t>(b.size(), 600)), 600);
+    };
+    ASSERT_TRUE(utente.finito()) << "the keys after the paste did not all act; the last bytes: " << ultimi();
+    const std::string atteso =
+        pulisci + sulTerminale(menu(0)) + sulTerminale(elenco({})) + pulisci + sulTerminale(menu(0));
+    EXPECT_EQ(utente.arrivato().compare(utente.dopoIlPrimoMenu(), atteso.size(), atteso), 0)
+        << "after the first menu came:\n" << leggibile(utente.arrivato().substr(utente.dopoIlPrimoMenu()), 1000);
     controllaRapporti(cartella);
 }
 

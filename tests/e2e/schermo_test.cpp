@@ -1,8 +1,9 @@
 // What the terminal makes of the program's timing and of its clears: an
 // Esc and a key that follows within the wait for the rest of a key are one
 // key, as Alt with that key arrives over a slow link, while an Esc alone is
-// a key of its own; and where the terminal's entry can erase the
-// scrollback (E3), no earlier menu is left there.
+// a key of its own, at the menu and, as readline takes it, at a field; and
+// where the terminal's entry can erase the scrollback (E3), no earlier menu
+// is left there.
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -216,6 +217,86 @@ TEST_P(TastoIncompiuto, IlTastoDopoAgisce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AttesaDopoEsc, TastoIncompiuto, testing::ValuesIn(incompiuti), nomeDellIncompiuto);
+
+// At a field readline waits for the rest of a key itself, for its
+// keyseq-timeout, through the hook that says whether a byte is there. In
+// vi mode an Esc alone leaves insertion: typed hello, then an arrow whose
+// Esc and the rest come some time apart, then X; each name stored as bash
+// stores it with the same inputrc and timing. Within the wait, Left moves
+// back over the o and X goes in before it: hellXo. Past it, the Esc is a
+// key of its own and the cursor goes back onto the o, [ does nothing, C
+// changes the o and X takes its place: hellX. (Left past the wait gives
+// hel: D deletes the o, then X the l before the cursor; but readline's kill
+// ring in vi mode drops the first of two deletes in a row without freeing
+// it, which the leak checker reports.)
+struct frecciaInVi {
+    std::string nome;
+    std::string resto;  // the arrow's bytes after its Esc
+    milliseconds pausa;
+    std::optional<int> attesaInputrc;
+    std::string atteso;
+};
+
+void PrintTo(const frecciaInVi& caso, std::ostream* uscita) {
+    *uscita << caso.nome;
+}
+
+std::vector<frecciaInVi> frecceInVi() {
+    return {
+        {"sinistra_divisa_50_ms_dentro_l_attesa", "[D", milliseconds(50), {}, "hellXo"},
+        {"destra_divisa_oltre_l_attesa", "[C", oltreLAttesa, {}, "hellX"},
+        // The inputrc's wait, longer than readline's own.
+        {"sinistra_divisa_dentro_l_attesa_dell_inputrc", "[D", oltreLAttesa, 3000, "hellXo"},
+    };
+}
+
+class FrecciaDivisaInVi : public testing::TestWithParam<frecciaInVi> {};
+
+TEST_P(FrecciaDivisaInVi, NelCampo) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    const frecciaInVi& caso = GetParam();
+    cartellaTemporanea cartella("e2e");
+    avvio a = avvioProgramma(cartella);
+    std::string impostazioni = "set editing-mode vi\n";
+    if (caso.attesaInputrc)
+        impostazioni += "set keyseq-timeout " + std::to_string(*caso.attesaInputrc) + "\n";
+    scriviFile(cartella.file("inputrc"), impostazioni);
+    a.ambiente.push_back("INPUTRC=" + cartella.file("inputrc"));
+    pseudoTerminale t(a);
+    const auto finoA = [&](const std::string& fine) {
+        return t.leggiFinche([&](const std::string& b) { return finisceCon(b, fine); }, 5000);
+    };
+    ASSERT_TRUE(finoA(sulTerminale(menu(0))));
+    t.scrivi("1");
+    ASSERT_TRUE(finoA(domandaSulTerminale(promptNome))) << leggibile(t.arrivato());
+    ASSERT_TRUE(t.batti("hello", 5000));
+
+    t.scrivi("\x1b");
+    std::this_thread::sleep_for(caso.pausa);
+    t.scrivi(caso.resto + "X\r");
+    ASSERT_TRUE(finoA(domandaSulTerminale(promptCognome))) << "no surname's question:\n"
+                                                             << leggibile(t.arrivato(), 1000);
+    t.scrivi("Rossi 5\r");
+    ASSERT_TRUE(finoA(sulTerminale(menu(1)))) << leggibile(t.arrivato(), 1000);
+    const size_t da = t.arrivato().size();
+    t.scrivi("2");
+    ASSERT_TRUE(t.leggiFinche(
+        [&](const std::string& b) {
+            return b.find(sulTerminale(intestazioneElenco), da) != std::string::npos && t.pronto();
+        },
+        5000));
+    EXPECT_EQ(t.arrivato().substr(da), sulTerminale(elenco({{caso.atteso, "Rossi", "5"}})))
+        << "the name stored is not " << caso.atteso;
+    t.scrivi("x");
+    ASSERT_TRUE(finoA(sulTerminale(menu(1))));
+    t.scrivi("e");
+    EXPECT_EQ(t.leggiFinoAllaFine(5000), 1);
+    controllaRapporti(cartella);
+}
+
+INSTANTIATE_TEST_SUITE_P(AttesaNelCampo, FrecciaDivisaInVi, testing::ValuesIn(frecceInVi()),
+                         [](const testing::TestParamInfo<frecciaInVi>& caso) { return caso.param.nome; });
 
 // The terminfo entry of the program's terminal has E3, the sequence that
 // erases the scrollback: else there would be nothing to check.
