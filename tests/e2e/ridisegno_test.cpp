@@ -3,6 +3,7 @@
 // the sequences they spell; a field's question is drawn once at any width;
 // and the terminal's scrollback outlives the redraw.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "programma.h"
@@ -115,23 +116,30 @@ testing::AssertionResult campoComeReadline(terminale& t, const std::string& lett
     return stessoSchermo(attesa, vista) << "at " << colonne << " columns";
 }
 
-// The field begun at 80 columns with some letters typed, then the window
-// made so wide: the question once, the letters after it, nothing left
+// The window made so wide, either at the menu, so that the field begins
+// at that width, or once the field was begun at 80 columns with some
+// letters typed: the question once, the letters after it, nothing left
 // over; typing goes on after the letters, and the record holds them all.
-class DomandaAOgniLarghezza : public testing::TestWithParam<int> {};
+class DomandaAOgniLarghezza : public testing::TestWithParam<std::tuple<int, bool>> {};
 
-TEST_P(DomandaAOgniLarghezza, UnaVoltaSolaDopoIlRidimensionamento) {
+TEST_P(DomandaAOgniLarghezza, UnaVoltaSola) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
-    const int colonne = GetParam();
+    const auto [colonne, dalMenu] = GetParam();
     terminale t;
+    if (dalMenu) {
+        t.ridimensiona(colonne);
+        ASSERT_TRUE(t.aspettaSchermo(menu(0)));
+    }
     t.premi("1");
     t.digita("abcd");
-    ASSERT_TRUE(t.aspettaSchermo(menu(0) + promptNome + "abcd"));
-    t.ridimensiona(colonne);
-    ASSERT_TRUE(campoComeReadline(t, "abcd", colonne)) << "after the resize";
+    if (!dalMenu) {
+        ASSERT_TRUE(t.aspettaSchermo(menu(0) + promptNome + "abcd"));
+        t.ridimensiona(colonne);
+    }
+    ASSERT_TRUE(campoComeReadline(t, "abcd", colonne)) << (dalMenu ? "typed" : "after the resize");
     t.digita("ef");
-    ASSERT_TRUE(campoComeReadline(t, "abcdef", colonne)) << "typing on after the resize";
+    ASSERT_TRUE(campoComeReadline(t, "abcdef", colonne)) << "typing on";
     t.ridimensiona(larghezzaSchermo);
     t.premi("Enter");
     t.digita("Rossi 5");
@@ -147,9 +155,11 @@ TEST_P(DomandaAOgniLarghezza, UnaVoltaSolaDopoIlRidimensionamento) {
 // As wide as one column; narrower than the question, which then takes
 // more rows; one column less than it, as wide as it, one more; and wide
 // enough for the question and the letters on one row.
-INSTANTIATE_TEST_SUITE_P(Ridisegno, DomandaAOgniLarghezza, testing::Values(1, 12, 20, 27, 28, 29, 33),
-                         [](const testing::TestParamInfo<int>& colonne) {
-                             return "Colonne" + std::to_string(colonne.param);
+INSTANTIATE_TEST_SUITE_P(Ridisegno, DomandaAOgniLarghezza,
+                         testing::Combine(testing::Values(1, 12, 20, 27, 28, 29, 33), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& caso) {
+                             return "Colonne" + std::to_string(std::get<0>(caso.param)) +
+                                    (std::get<1>(caso.param) ? "DalMenu" : "NelCampo");
                          });
 
 // The field begun at 80 columns, stopped with Ctrl+Z, the window made as
