@@ -257,6 +257,15 @@ testing::AssertionResult comePrimaPiu(terminale& t, const schermata& prima, cons
     return stessoSchermo(attesa, vista);
 }
 
+// None of the menu's lines is on the screen.
+testing::AssertionResult senzaMenu(const std::vector<std::string>& righe) {
+    for (const auto& delMenu : sulPannello(menu(0)).righe)
+        if (!delMenu.empty() && std::find(righe.begin(), righe.end(), delMenu) != righe.end())
+            return testing::AssertionFailure() << "the screen shows the menu's line |" << delMenu << "|:\n"
+                                               << inBarre(righe);
+    return testing::AssertionSuccess();
+}
+
 // Fields from a pipe, Ctrl+Z while the program waits for them at a field,
 // bg: when the fields come, the program, in the background, adds the
 // record but draws no menu on the shell's screen; it stops when it wants
@@ -319,6 +328,7 @@ TEST(ControlloDeiLavori, SenzaTtouInSecondoPianoNonDisegna) {
     const schermata prima = terminale.istantanea();
     terminale.digita("x");
     EXPECT_TRUE(comePrimaPiu(terminale, prima, "x")) << "the program drew on bash's screen";
+    EXPECT_TRUE(senzaMenu(prima.righe)) << "the program drew on bash's screen";
     terminale.premi("BSpace");
 
     terminale.digita("stty -a");
