@@ -44,6 +44,7 @@ const caso casi[] = {
     // A tail that fits the screen, a wide letter in it: all of it, from
     // the column where it begins.
     {"coda_con_lettera_larga_che_entra", "\xe6\x97\xa5" "abc", 5, 5, 10, 0, 5},
+    {"coda_con_lettera_larga_che_riempie_la_sua_riga", "\xe6\x97\xa5" "abc", 5, 1, 10, 0, 5},
     // The screenful begins where a character does, never inside one.
     {"il_taglio_cade_all_inizio_di_un_carattere", "a\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 0, 1, 2, 4, 0},
     {"menu_su_schermo_basso", "\n\tvembro 3\n\n\tmenu'\n\n\tscelta : ", 0, 3, 80, 12, 0},
