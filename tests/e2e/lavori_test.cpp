@@ -334,7 +334,7 @@ TEST(ControlloDeiLavori, SenzaTtouInSecondoPianoNonDisegna) {
     terminale.digita("stty -a");
     terminale.premi("Enter");
     ASSERT_TRUE(terminale.aspettaPrompt());
-    std::vector<std::string> righe = terminale.istantanea().righe;
+    const std::vector<std::string> righe = terminale.istantanea().righe;
     const auto parola = [&](const std::string& voluta) {
         for (const auto& riga : righe)
             if ((" " + riga + " ").find(" " + voluta + " ") != std::string::npos)
