@@ -224,6 +224,7 @@ bool leggiRiga(std::string& riga) {
     c.finita = false;
     c.testo = nullptr;
     rl_already_prompted = c.domandaNostra ? 1 : 0;
+    rl_reset_screen_size();  // the question is laid out at the window's width now
     rl_callback_handler_install(c.domanda.c_str(), suRiga);
     terminale::inCampo(true);
     while (!c.finita) {

@@ -205,15 +205,150 @@ TEST(ControlloDeiLavori, UccisoInSecondoPianoNonToccaIlTerminale) {
 // The way out by e leaves the cursor at the start of a new line below the
 // last menu: bash, which starts its prompt wherever the cursor is, shows it
 // at column 0 of that line. (After a death by Ctrl+C bash starts a new line
-// of its own, which would hide a missing one.)
-TEST(ControlloDeiLavori, PromptDiBashAllaRigaSottoIlMenu) {
+// of its own, which would hide a missing one.) So too when standard output
+// goes through cat to the terminal, as vembro | cat makes it.
+class PromptDiBash : public testing::TestWithParam<bool> {};
+
+TEST_P(PromptDiBash, AllaRigaSottoIlMenu) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
+    const bool perCat = GetParam();
     shell terminale(shell::quale::bash);
-    ASSERT_TRUE(terminale.lanciaAlMenu());
+    if (perCat) {
+        ASSERT_TRUE(terminale.aspettaPrompt());
+        terminale.lanciaInTubo();
+        ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    } else {
+        ASSERT_TRUE(terminale.lanciaAlMenu());
+    }
     terminale.premi("e");
     ASSERT_TRUE(terminale.aspettaPrompt());
     EXPECT_TRUE(terminale.aspettaSchermo(menu(0) + "\n$ "));
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlloDeiLavori, PromptDiBash, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& perCat) {
+                             return perCat.param ? "UscitaInCat" : "UscitaSulTerminale";
+                         });
+
+// ---- Only the job in the foreground draws ----
+
+// Lines of a screen, each between bars, for a failure message.
+std::string inBarre(const std::vector<std::string>& righe) {
+    std::string testo;
+    for (const auto& riga : righe)
+        testo += "|" + riga + "|\n";
+    return testo;
+}
+
+// The screen shows as it was, with keys typed at bash's prompt since:
+// bash, which echoes them after all that the program wrote before, says
+// that tmux has shown all of that.
+testing::AssertionResult comePrimaPiu(terminale& t, const schermata& prima, const std::string& battuto) {
+    schermata attesa = prima;
+    attesa.righe[static_cast<size_t>(attesa.cursore.y)] += battuto;
+    attesa.cursore.x += static_cast<int>(battuto.size());
+    schermata vista;
+    if (aspetta(5000, [&] {
+            vista = t.istantanea();
+            return static_cast<bool>(stessoSchermo(attesa, vista));
+        }))
+        return testing::AssertionSuccess();
+    return stessoSchermo(attesa, vista);
+}
+
+// None of the menu's lines is on the screen.
+testing::AssertionResult senzaMenu(const std::vector<std::string>& righe) {
+    for (const auto& delMenu : sulPannello(menu(0)).righe)
+        if (!delMenu.empty() && std::find(righe.begin(), righe.end(), delMenu) != righe.end())
+            return testing::AssertionFailure() << "the screen shows the menu's line |" << delMenu << "|:\n"
+                                               << inBarre(righe);
+    return testing::AssertionSuccess();
+}
+
+// Fields from a pipe, Ctrl+Z while the program waits for them at a field,
+// bg: when the fields come, the program, in the background, adds the
+// record but draws no menu on the shell's screen; it stops when it wants
+// its key, and after fg shows its menu.
+TEST(ControlloDeiLavori, InSecondoPianoNonDisegna) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "valgrind does not carry out the stop that the program raises on Ctrl+Z";
+    shell terminale(shell::quale::bash);
+    terminale.campiDaTubo();
+    ASSERT_TRUE(terminale.lanciaAlMenu());
+    terminale.premi("1");
+    terminale.premi("C-z");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    terminale.digita("bg");
+    terminale.premi("Enter");
+    ASSERT_TRUE(aspetta(5000, [&] { return sonda::statoProcesso(terminale.pid(), 0).value_or("") == "S"; }))
+        << "the program does not run in the background";
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    const schermata prima = terminale.istantanea();
+    terminale.scriviTubo("Anna Neri 1\n");
+    EXPECT_TRUE(aspetta(5000, [&] { return sonda::statoProcesso(terminale.pid(), 0).value_or("") == "T"; }))
+        << "the program did not stop for its key in the background";
+    terminale.digita("x");
+    EXPECT_TRUE(comePrimaPiu(terminale, prima, "x")) << "the shell's screen changed";
+    terminale.premi("BSpace");
+    terminale.digita("fg");
+    terminale.premi("Enter");
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1)));
+    terminale.premi("2");
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(1) + elenco(soloAnna)));
+    terminale.premi("x");
+    EXPECT_TRUE(terminale.esceConE(1));
+}
+
+// Started in the background with SIGTTOU ignored, (trap '' TTOU; exec
+// vembro) &, the program can't be stopped for the terminal: it waits
+// without drawing and without touching the terminal's settings, so that
+// bash's screen stays as it was and bash's next command runs with its
+// own settings (stty -a shows icanon and echo). After fg, one menu.
+TEST(ControlloDeiLavori, SenzaTtouInSecondoPianoNonDisegna) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    shell terminale(shell::quale::bash);
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    const std::string diBash = terminale.stty();
+    terminale.lanciaInSfondoSenzaTtou();
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    const pid_t pid = terminale.pid();
+    // Past its start, the program is stopped (a read of the terminal that
+    // is not its own stops it), or waits, looking now and then whether the
+    // terminal is its own: each look is a sleep of its own accord.
+    long sonni = -1;
+    ASSERT_TRUE(aspetta(10000, [&] {
+        const std::string stato = sonda::statoProcesso(pid, 0).value_or("");
+        if (sonni < 0 && stato == "S")
+            sonni = sonda::sonni(pid);
+        return stato == "T" || (sonni >= 0 && sonda::sonni(pid) >= sonni + 2);
+    })) << "the program neither stops nor waits in the background";
+    EXPECT_EQ(terminale.stty(), diBash) << "the program changed bash's settings from the background";
+    const schermata prima = terminale.istantanea();
+    terminale.digita("x");
+    EXPECT_TRUE(comePrimaPiu(terminale, prima, "x")) << "the program drew on bash's screen";
+    EXPECT_TRUE(senzaMenu(prima.righe)) << "the program drew on bash's screen";
+    terminale.premi("BSpace");
+
+    terminale.digita("stty -a");
+    terminale.premi("Enter");
+    ASSERT_TRUE(terminale.aspettaPrompt());
+    const std::vector<std::string> righe = terminale.istantanea().righe;
+    const auto parola = [&](const std::string& voluta) {
+        for (const auto& riga : righe)
+            if ((" " + riga + " ").find(" " + voluta + " ") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(parola("icanon") && parola("echo")) << "bash's command ran with:\n" << inBarre(righe);
+
+    terminale.digita("fg");
+    terminale.premi("Enter");
+    ASSERT_TRUE(terminale.aspettaSchermo(menu(0)));
+    terminale.premi("e");
+    EXPECT_TRUE(aspetta(5000, [&] { return !sonda::vivo(pid); }));
+    EXPECT_TRUE(terminale.aspettaPrompt());
 }
 
 }  // namespace

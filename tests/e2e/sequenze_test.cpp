@@ -37,13 +37,15 @@ const std::string incollaSi = "\x1b[?2004h", incollaNo = "\x1b[?2004l";
 
 // One run of the program on a pseudo-terminal with TERM set so (or unset):
 // the clear it must write before each frame, whether bracketed paste is
-// on, and bytes that must never come.
+// on, bytes that must never come, and the meta key's mode that follows
+// the marks of a paste at the start, for a terminal that has one.
 struct casoTerm {
     std::string nome;
     std::optional<std::string> term;
     std::string pulisci;
     bool incolla;
     std::vector<std::string> vietati;
+    std::string meta = {};
 };
 
 void PrintTo(const casoTerm& caso, std::ostream* uscita) {
@@ -58,6 +60,15 @@ std::vector<casoTerm> casi() {
         {"assente", std::nullopt, "", false, {"\x1b", nul}},
         // vt100's clear asks for 50 ms of padding, but vt100 has xon.
         {"vt100_con_xon", "vt100", "\x1b[H\x1b[J", true, {nul}},
+        // The tests' own terminal: its entry's marks of a paste, and the
+        // clear with the erase of the scrollback.
+        {"xterm_256color", "xterm-256color", "\x1b[H\x1b[2J\x1b[3J", true, {nul}, "\x1b[?1034h"},
+        // Terminals that terminfo knows, with no marks of a paste and a
+        // clear that is not ECMA-48's: no private mode of any kind.
+        // adm3a has no xon: its clear's millisecond of padding goes as
+        // NULs, four at the 38,400 baud of a new pseudo-terminal.
+        {"vt52", "vt52", "\x1bH\x1bJ", false, {"\x1b[?", nul}},
+        {"adm3a", "adm3a", std::string("\x1a") + std::string(4, '\0'), false, {"\x1b[?"}},
     };
 }
 
@@ -82,7 +93,7 @@ TEST_P(SequenzePerTerm, UnaSessioneIntera) {
     if (caso.term)
         a.ambiente.push_back("TERM=" + *caso.term);
     pseudoTerminale t(a);
-    const std::string inizio = (caso.incolla ? incollaSi : "") + caso.pulisci + sulTerminale(menu(0));
+    const std::string inizio = (caso.incolla ? incollaSi : "") + caso.meta + caso.pulisci + sulTerminale(menu(0));
     ASSERT_TRUE(t.leggiFinche([&](const std::string& b) { return finisceCon(b, sulTerminale(menu(0))); }, 5000))
         << leggibile(t.arrivato());
     t.scrivi("1Anna Neri 1\r2xe");

@@ -13,6 +13,10 @@ const char* const prepara = R"(D=$1; shift; stty -g > "$D/stty-prima")";
 const char* const preparaAncora = R"(stty -g > "$D/stty-prima")";
 const char* const lanciaLavoro =
     R"(sh -c 'echo $$ > "$0/pid"; if [ -e "$0/ingresso" ]; then exec < "$0/ingresso"; fi; exec "$@"' "$D" "$@")";
+const char* const lanciaInCat =
+    R"(sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@" | cat)";
+const char* const lanciaSenzaTtou =
+    R"((trap '' TTOU; exec sh -c 'echo $$ > "$0/pid"; exec "$@"' "$D" "$@") &)";
 const char* const lanciaPoiCatV = R"(sh -c '"$@"; cat -v' sh "$@")";
 const char* const lanciaScript = R"(D=$1; shift; sh -c "$REGISTRO" sh "$D" no "" "$@")";
 const char* const registraFine =
@@ -58,6 +62,18 @@ void shell::lancia(bool dentroScript) {
     if (!dentroScript)
         salvaImpostazioni();
     digita(dentroScript ? lanciaScript : lanciaLavoro);
+    premi("Enter");
+}
+
+void shell::lanciaInTubo() {
+    salvaImpostazioni();
+    digita(lanciaInCat);
+    premi("Enter");
+}
+
+void shell::lanciaInSfondoSenzaTtou() {
+    salvaImpostazioni();
+    digita(lanciaSenzaTtou);
     premi("Enter");
 }
 

@@ -28,6 +28,19 @@ public:
     // before are stopped, if need be; its process id stays the first one's.
     void lancia(bool dentroScript = false);
 
+    // Before the program runs: its standard input is a pipe, which the
+    // test writes with scriviTubo.
+    void campiDaTubo() { apriTubo(); }
+
+    // Saves the terminal settings, then runs the program with its standard
+    // output through cat to the terminal: one job, as vembro | cat makes.
+    void lanciaInTubo();
+
+    // Saves the terminal settings, then runs the program in the background
+    // with SIGTTOU ignored, as (trap '' TTOU; exec vembro) & does: a stop
+    // for the terminal can't stop it.
+    void lanciaInSfondoSenzaTtou();
+
     // Saves the terminal settings, then runs the program and, once it has
     // ended, cat -v, which shows every byte that reaches it: one job, as
     // sh -c 'vembro; cat -v' makes.

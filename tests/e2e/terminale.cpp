@@ -61,10 +61,7 @@ terminale::terminale(const opzioni& scelte) {
     if (scelte.da == ingresso::file) {
         scriviFile(cartella_.file("ingresso"), scelte.contenuto);
     } else if (scelte.da == ingresso::tubo) {
-        // Held open for writing (and reading, so that opening it does not
-        // wait for the other end) until chiudiTubo.
-        mkfifo(cartella_.file("ingresso").c_str(), 0600);
-        tubo_.prendi(open(cartella_.file("ingresso").c_str(), O_RDWR | O_CLOEXEC));
+        apriTubo();
     }
     std::vector<std::string> comando = {"sh", "-c", shellDiRegistro, "sh", cartella_.percorso(),
                                         scelte.ignoraHup ? "si" : "no", scelte.preambolo};
@@ -338,6 +335,10 @@ bool terminale::tastierinoInTrasmissione() {
     return tmux({"display-message", "-p", "-t", pannello, "#{keypad_cursor_flag}"}) == "1\n";
 }
 
+std::string terminale::formato(const std::string& nome) {
+    return senzaACapo(tmux({"display-message", "-p", "-t", pannello, nome}));
+}
+
 void terminale::ridimensiona(int colonne) {
     larghezza_ = colonne;
     tmux({"resize-window", "-t", pannello, "-x", std::to_string(colonne), "-y",
@@ -362,6 +363,13 @@ void terminale::aspettaPronto() {
     const auto scadenza = std::chrono::steady_clock::now() + tempo(3000);
     while (!pronto() && std::chrono::steady_clock::now() < scadenza)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Held open for writing (and reading, so that opening it does not wait
+// for the other end) until chiudiTubo.
+void terminale::apriTubo() {
+    mkfifo(cartella_.file("ingresso").c_str(), 0600);
+    tubo_.prendi(open(cartella_.file("ingresso").c_str(), O_RDWR | O_CLOEXEC));
 }
 
 void terminale::scriviTubo(const std::string& dati) {

@@ -121,6 +121,11 @@ public:
     // terminal's keypad transmit mode, smkx).
     bool tastierinoInTrasmissione();
 
+    // A value that tmux keeps for the pane, named by its format:
+    // "#{pane_title}" (the title the program's output set), "#{history_size}"
+    // (the lines of its scrollback). Without the line end.
+    std::string formato(const std::string& nome);
+
     // What a terminal of the tests' height and of that width shows once
     // these bytes, which a program wrote to its terminal, have reached it
     // from a blank screen: for the tests that read a pseudo-terminal of
@@ -137,6 +142,9 @@ protected:
     void avvia(const std::vector<std::string>& comando, const std::vector<std::string>& ambiente,
                int colonne = testi::larghezzaSchermo);
     const cartellaTemporanea& cartella() const { return cartella_; }
+    // Makes the pipe that the program's standard input comes from, the
+    // file "ingresso" of the folder, held open for scriviTubo.
+    void apriTubo();
 
 private:
     // The program's exit status, once the recording shell has it; nothing

@@ -114,3 +114,25 @@ TEST(UscitaPiena, LoDiceUnaVoltaEFinisceConDue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output on a full device, standard error on the terminal, in
+// tmux: the error, said at the first write that fails, is wiped by the
+// clear of the menu after a listing; at e it is said again, and stays on the screen
+// below the last clear, to tell why the run ends with status 2.
+TEST(UscitaPiena, LErroreRestaSulloSchermo) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    const std::string detto = erroreDiScrittura(std::strerror(ENOSPC));
+    terminale t(conPreambolo("exec >/dev/full"));
+    ASSERT_TRUE(t.aspettaSchermo(detto)) << "at the first write that failed";
+    t.premi("2");
+    t.premi("x");
+    ASSERT_TRUE(t.aspettaSchermo("")) << "the next menu's clear";
+    t.premi("e");
+    EXPECT_TRUE(t.aspettaSchermo(detto)) << "after e";
+    EXPECT_TRUE(t.finitoCon(2));
+}
+
+}  // namespace

@@ -37,6 +37,16 @@ const caso casi[] = {
     {"un_byte_non_valido_e_una_colonna", "\xff\xff\xff", 0, 1, 2, 2, 0},
     {"coda_di_una_riga_tagliata_al_suo_rientro", "abc", 8, 5, 10, 0, 8},
     {"coda_di_una_riga_tagliata_che_va_a_capo", "abcde", 8, 1, 10, 2, 0},
+    // A wide letter that would straddle the edge goes to the next row
+    // whole, and leaves the last column of its row empty.
+    {"lettera_larga_in_fondo_alla_riga_va_a_capo_prima", "ab\xe6\x97\xa5" "cd", 0, 2, 3, 2, 0},
+    {"lettera_larga_al_rientro_va_a_capo_prima", "\xe6\x97\xa5" "abcdefgh", 9, 1, 10, 0, 0},
+    // A tail that fits the screen, a wide letter in it: all of it, from
+    // the column where it begins.
+    {"coda_con_lettera_larga_che_entra", "\xe6\x97\xa5" "abc", 5, 5, 10, 0, 5},
+    {"coda_con_lettera_larga_che_riempie_la_sua_riga", "\xe6\x97\xa5" "abc", 5, 1, 10, 0, 5},
+    // The screenful begins where a character does, never inside one.
+    {"il_taglio_cade_all_inizio_di_un_carattere", "a\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", 0, 1, 2, 4, 0},
     {"menu_su_schermo_basso", "\n\tvembro 3\n\n\tmenu'\n\n\tscelta : ", 0, 3, 80, 12, 0},
 };
 
