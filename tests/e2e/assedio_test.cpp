@@ -432,47 +432,72 @@ INSTANTIATE_TEST_SUITE_P(Assedio, UscitaBloccata,
                                          bloccata{"SigtermDuranteUnElenco", true, SIGTERM, 128 + SIGTERM}),
                          nomeDelBlocco);
 
+// ---- A user who types each step once the screen asks for it ----
+
+// A driver that keeps all the terminal showed and types a step of keys
+// once what came since the last step asks for it (a text may be followed
+// by the modes that a field puts): the keys of the step before were taken
+// by then.
+class aPassi : public guida {
+public:
+    explicit aPassi(const avvio& a) : guida(a, std::chrono::seconds(60)) {}
+
+    const std::string& arrivato() const { return arrivato_; }
+
+protected:
+    void schermo(const char* dati, std::size_t quanti) override { arrivato_.append(dati, quanti); }
+
+    // The text, as the program writes it, came since the last step.
+    bool chiesto(const std::string& testo) const {
+        return arrivato_.find(sulTerminale(testo), fatto_) != std::string::npos;
+    }
+
+    // A field's question, as readline draws it, came since the last step.
+    bool chiestoDalCampo(const std::string& domanda) const {
+        return arrivato_.find(domandaSulTerminale(domanda), fatto_) != std::string::npos;
+    }
+
+    // Types the next step; false when the terminal can't take it now.
+    bool passa(const std::string& tasti) {
+        conferma(ultimi_);
+        ultimi_ = 0;
+        if (!digita(tasti))
+            return false;
+        ultimi_ = tasti.size();
+        fatto_ = arrivato_.size();
+        ++passo_;
+        return true;
+    }
+
+    int passo() const { return passo_; }
+    size_t fatto() const { return fatto_; }
+
+private:
+    std::string arrivato_;
+    int passo_ = 0;
+    size_t fatto_ = 0;   // how much had come when the last step was typed
+    size_t ultimi_ = 0;  // how many keys the last step typed
+};
+
 // ---- A paste of a megabyte into a field ----
 
 // A user who adds one record and pastes its first name, 1 MiB of letters,
 // in the marks of a bracketed paste, then lists it and leaves: the driver
 // types each step once the screen asks for it, and times the paste from
 // its start to the surname's question.
-class incollaUnMega : public guida {
+class incollaUnMega : public aPassi {
 public:
     incollaUnMega(const avvio& a, std::string parola)
-        : guida(a, std::chrono::seconds(60)), parola_(std::move(parola)),
+        : aPassi(a), parola_(std::move(parola)),
           elencato_(elenco({{parola_, "Rossi", "5"}})) {}
 
     std::chrono::steady_clock::duration durata() const { return fine_ - inizio_; }
-    const std::string& arrivato() const { return arrivato_; }
     // The listing showed the record whole, and the program was told to end.
-    bool elencato() const { return passo_ > 4; }
+    bool elencato() const { return passo() > 4; }
 
 protected:
-    void schermo(const char* dati, std::size_t quanti) override { arrivato_.append(dati, quanti); }
-
-    // Each step types once what came since the last one asks for it (the
-    // question may be followed by the modes that the field puts): the keys
-    // of the step before were taken by then.
     void batti() override {
-        const auto chiesto = [&](const std::string& testo) {
-            return arrivato_.find(sulTerminale(testo), fatto_) != std::string::npos;
-        };
-        const auto chiestoDalCampo = [&](const std::string& domanda) {
-            return arrivato_.find(domandaSulTerminale(domanda), fatto_) != std::string::npos;
-        };
-        const auto passa = [&](const std::string& tasti) {
-            conferma(ultimi_);
-            ultimi_ = 0;
-            if (!digita(tasti))
-                return false;
-            ultimi_ = tasti.size();
-            fatto_ = arrivato_.size();
-            ++passo_;
-            return true;
-        };
-        switch (passo_) {
+        switch (passo()) {
         case 0:
             if (chiesto(menu(0)))
                 passa("1");
@@ -501,10 +526,6 @@ protected:
 private:
     const std::string parola_;
     const std::string elencato_;
-    std::string arrivato_;
-    int passo_ = 0;
-    size_t fatto_ = 0;   // how much had come when the last step was typed
-    size_t ultimi_ = 0;  // how many keys the last step typed
     std::chrono::steady_clock::time_point inizio_, fine_;
 };
 
@@ -544,38 +565,22 @@ TEST(Assedio, UnMegaIncollatoInUnCampo) {
 // paste holds menu keys, blanks and line ends among its letters: as one
 // key it chooses nothing, so the menu comes back as it was, and the keys
 // after it act in turn.
-class incollaAlMenu : public guida {
+class incollaAlMenu : public aPassi {
 public:
     incollaAlMenu(const avvio& a, std::string incollato)
-        : guida(a, std::chrono::seconds(60)), incollato_(std::move(incollato)) {}
+        : aPassi(a), incollato_(std::move(incollato)) {}
 
-    const std::string& arrivato() const { return arrivato_; }
     // Where the first menu ended, when the paste was typed.
     size_t dopoIlPrimoMenu() const { return dopoIlPrimo_; }
     // Every step was typed, e last.
-    bool finito() const { return passo_ > 2; }
+    bool finito() const { return passo() > 2; }
 
 protected:
-    void schermo(const char* dati, std::size_t quanti) override { arrivato_.append(dati, quanti); }
-
     void batti() override {
-        const auto chiesto = [&](const std::string& testo) {
-            return arrivato_.find(sulTerminale(testo), fatto_) != std::string::npos;
-        };
-        const auto passa = [&](const std::string& tasti) {
-            conferma(ultimi_);
-            ultimi_ = 0;
-            if (!digita(tasti))
-                return false;
-            ultimi_ = tasti.size();
-            fatto_ = arrivato_.size();
-            ++passo_;
-            return true;
-        };
-        switch (passo_) {
+        switch (passo()) {
         case 0:
             if (chiesto(menu(0)) && passa("\x1b[200~" + incollato_ + "\x1b[201~2"))
-                dopoIlPrimo_ = fatto_;
+                dopoIlPrimo_ = fatto();
             break;
         case 1:
             if (chiesto(menu(0) + elenco({})))
@@ -592,10 +597,6 @@ protected:
 
 private:
     const std::string incollato_;
-    std::string arrivato_;
-    int passo_ = 0;
-    size_t fatto_ = 0;
-    size_t ultimi_ = 0;
     size_t dopoIlPrimo_ = 0;
 };
 
