@@ -62,11 +62,13 @@ riuscito() {
 # Starts the program in a tmux pane, under a time limit. When it ends, its
 # exit status goes to a file and the pane keeps its last screen. The pane's
 # TERM and the shell that runs its command are named, not left to tmux's
-# defaults and the user's login shell.
+# defaults and the user's login shell: bash, which waits out a Ctrl+C that
+# its command takes and carries on to note the status, where a plain sh
+# would die of it.
 avvia() {
     local comando
     comando=$(printf '%q ' timeout --foreground -k 5 "$VEMBRO_LAUNCH_TIMEOUT" "$VEMBRO_LAUNCHER" "$@")
-    tm set-option -g default-terminal tmux-256color \; set-option -g default-shell /bin/sh \; \
+    tm set-option -g default-terminal tmux-256color \; set-option -g default-shell /bin/bash \; \
         new-session -d -s prova -x "$larghezza" -y "$altezza" \
         "$comando; echo \$? > '$cartella/stato.tmp'; mv '$cartella/stato.tmp' '$cartella/stato'; exec sleep 3600"
 }
