@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
@@ -100,6 +101,17 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
             return lettura::ripreso;
         }
     }
+}
+
+void rimetti(const unsigned char* byte, std::size_t quanti) {
+    if (quanti > blocco.presi) {
+        const std::size_t resto = blocco.letti - blocco.presi;
+        std::memmove(blocco.byte + quanti, blocco.byte + blocco.presi, resto);
+        blocco.presi = quanti;
+        blocco.letti = quanti + resto;
+    }
+    blocco.presi -= quanti;
+    std::memcpy(blocco.byte + blocco.presi, byte, quanti);
 }
 
 // An event does not cut the wait short: it is put back at the end, for

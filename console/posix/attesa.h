@@ -6,6 +6,8 @@
 // are read here too.
 #pragma once
 
+#include <cstddef>
+
 namespace attesa {
 
 // What ended a wait: something to read, the time up, or an event (a new
@@ -29,6 +31,11 @@ enum class lettura { byte, scaduta, chiusa, ridimensionato, ripreso };
 // reads the terminal next; a field, and a paste (aBlocchi), take every
 // byte that is there in one read.
 lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
+
+// Puts bytes taken from the terminal back in front of those not yet
+// taken, for the next reads, in the same order; with those, no more than
+// BUFSIZ bytes.
+void rimetti(const unsigned char* byte, std::size_t quanti);
 
 // True when a byte is there to be read, or comes before scadenza. An event
 // that comes meanwhile ends the wait early, and stays for the loop.

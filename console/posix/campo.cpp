@@ -4,7 +4,6 @@
 // acts on a new size or a continue, between two of readline's calls.
 #include "campo.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +30,7 @@ namespace {
 // How many lines typed at the fields Up and Down can recall.
 constexpr int righeRicordate = 500;
 
-// readline's wait for the rest of a key when the user's settings name
-// none, or name no number.
+// readline's wait for the rest of a key before its settings are read.
 constexpr int attesaPredefinita = 500;
 
 constexpr int tabulazione = 8;
@@ -311,16 +309,11 @@ std::streambuf* righe() {
     return new righeDaReadline;
 }
 
-// keyseq-timeout 0, or less, is readline's word for no limit.
+// readline keeps keyseq-timeout as a whole number of milliseconds, never
+// below 0, and 0 is its word for no limit.
 int attesaSeguito() {
     const char* valore = c.pronto ? rl_variable_value("keyseq-timeout") : nullptr;
-    if (valore == nullptr)
-        return attesaPredefinita;
-    char* fine = nullptr;
-    errno = 0;
-    const long millisecondi = std::strtol(valore, &fine, 10);
-    if (fine == valore || *fine != '\0' || errno == ERANGE || millisecondi > 3600000)
-        return attesaPredefinita;
+    const long millisecondi = valore != nullptr ? std::strtol(valore, nullptr, 10) : attesaPredefinita;
     return millisecondi > 0 ? static_cast<int>(millisecondi) : -1;
 }
 

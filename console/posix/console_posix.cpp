@@ -72,7 +72,8 @@ void dopoEvento(bool ripreso) {
 }
 
 // The longest wait for the rest of a control sequence or a mouse report
-// begun: a second, or readline's wait for the rest of a key if longer.
+// begun: a second, or readline's wait for the rest of a key if longer,
+// or none when readline sets no limit.
 constexpr int attesaSequenza = 1000;
 
 // The moment by which the next byte of the key begun must come.
@@ -81,7 +82,8 @@ long long scadenzaDelResto() {
     case decodificaTasti::pazienza::breve:
         return orologio::fra(campo::attesaSeguito());
     case decodificaTasti::pazienza::lunga:
-        return orologio::fra(std::max(campo::attesaSeguito(), attesaSequenza));
+        return campo::attesaSeguito() < 0 ? orologio::mai
+                                          : orologio::fra(std::max(campo::attesaSeguito(), attesaSequenza));
     case decodificaTasti::pazienza::nessuna:
         break;
     }
