@@ -24,6 +24,9 @@ struct bloccoLetto {
     std::size_t presi = 0;
 } blocco;
 
+// Keys are typed ahead: the next is read before it is waited for.
+bool leggiSubito = true;
+
 // An event the handlers reported, if any: a continue first, since what it
 // does (take the terminal again, draw the screen) covers a new size too.
 bool evento(risveglio& quale) {
@@ -39,10 +42,11 @@ bool evento(risveglio& quale) {
 
 // No event can slip in between the look at the events and the poll: each
 // handler also writes to the pipe that the same poll watches. A job in the
-// background that reads the terminal would be stopped by it; one that
-// can't be stopped (SIGTTIN or SIGTTOU ignored) only watches the events,
-// and looks again at who owns the terminal now and then, since a shell's
-// fg may give it back with no continue.
+// background does not wait for the terminal, which would stop it at the
+// read: it stops itself, as such a job is stopped; one that can't be
+// stopped (SIGTTIN or SIGTTOU ignored) only watches the events, and asks
+// again now and then who owns the terminal, since a shell's fg may give it
+// back with no continue.
 risveglio aspetta(int fd, long long scadenza) {
     schermo::invia();
     bool eraInSfondo = false;
@@ -65,6 +69,8 @@ risveglio aspetta(int fd, long long scadenza) {
             resta = guardaOgni;
         pollfd attese[] = {{segnali::avvisi(), POLLIN, 0}, {fd, POLLIN, 0}};
         const int pronti = poll(attese, sfondo ? 1 : 2, resta);
+        if (sfondo)
+            terminale::dimentica();
         if (pronti > 0 && attese[0].revents != 0)
             segnali::svuotaAvvisi();
         else if (pronti > 0 && attese[1].revents != 0)
@@ -74,22 +80,41 @@ risveglio aspetta(int fd, long long scadenza) {
     }
 }
 
+// Keys typed ahead are there before they are looked for: each is read at
+// once, with no wait before it. Once a read between keys finds nothing,
+// keys come at a person's pace, and the wait comes before the read. The
+// rest of a key begun, and a paste, are read at once: their bytes come
+// together. A read that the terminal refuses (EIO) is a job in the
+// background that can't be stopped, or a terminal gone: who owns it tells
+// which, and only a terminal gone ends the reading.
 lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
+    bool aspettato = false;
     for (;;) {
         if (blocco.presi < blocco.letti) {
             byte = blocco.byte[blocco.presi++];
             return lettura::byte;
         }
-        const ssize_t letti = read(terminale::ingresso(), blocco.byte, aBlocchi ? sizeof blocco.byte : 1);
-        if (letti > 0) {
-            blocco.letti = static_cast<std::size_t>(letti);
-            blocco.presi = 0;
-            continue;
+        const bool subito = leggiSubito || aBlocchi || scadenza != orologio::mai;
+        if (subito || aspettato) {
+            const ssize_t letti = read(terminale::ingresso(), blocco.byte, aBlocchi ? sizeof blocco.byte : 1);
+            if (letti > 0) {
+                blocco.letti = static_cast<std::size_t>(letti);
+                blocco.presi = 0;
+                continue;
+            }
+            if (letti < 0 && errno == EINTR)
+                continue;
+            if (letti < 0 && errno == EIO) {
+                terminale::dimentica();
+                if (terminale::nostro())
+                    return lettura::chiusa;
+            } else if (letti == 0 || errno != EAGAIN) {
+                return lettura::chiusa;
+            } else if (!aBlocchi && scadenza == orologio::mai) {
+                leggiSubito = false;
+            }
         }
-        if (letti == 0 || (errno != EAGAIN && errno != EINTR))
-            return lettura::chiusa;
-        if (errno == EINTR)
-            continue;
+        aspettato = true;
         switch (aspetta(terminale::ingresso(), scadenza)) {
         case risveglio::pronto:
             break;

@@ -33,6 +33,15 @@ void diciErrore() {
     std::cerr << "vembro: errore di scrittura: " << std::strerror(numeroErrore_) << '\n';
 }
 
+// True when the terminal refused a write because it is another job's now:
+// the frame is noted, to be drawn once the terminal is ours again.
+bool rifiutata() {
+    if (!sulTerminale_ || errno != EIO)
+        return false;
+    terminale::dimentica();
+    return !terminale::nostro();
+}
+
 // Says it once, at the first write that fails.
 void segnala(int numero) {
     if (errore_)
@@ -133,7 +142,8 @@ public:
         const auto quanti = static_cast<std::size_t>(pptr() - pbase());
         setp(buffer_, buffer_ + sizeof buffer_);
         annotato_ = buffer_;
-        if (quanti > 0 && (!sulTerminale_ || terminale::nostro()) && !scrivi(STDOUT_FILENO, buffer_, quanti))
+        if (quanti > 0 && (!sulTerminale_ || terminale::nostro()) && !scrivi(STDOUT_FILENO, buffer_, quanti) &&
+            !rifiutata())
             segnala(errno);
     }
 

@@ -64,11 +64,14 @@ extern "C" void suSospensione(int, siginfo_t* come, void*) {
     sigprocmask(SIG_BLOCK, &soloTstp, nullptr);
     sigaction(SIGTSTP, &suTstp, nullptr);
     errno = errnoSalvato;
+    terminale::dimentica();
     nota(ripreso);
 }
 
-// SIGCONT, also after a stop that could not be caught (SIGSTOP).
+// SIGCONT, also after a stop that could not be caught (SIGSTOP): the job
+// may be in the background now, or in the foreground again.
 extern "C" void suContinua(int) {
+    terminale::dimentica();
     nota(ripreso);
 }
 

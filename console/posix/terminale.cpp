@@ -24,9 +24,14 @@ namespace {
 constexpr int millisecondiPerUscire = 1000;
 
 // How many times a job started in the background stops itself to wait
-// for the terminal, before it goes on regardless (a group that no shell
-// watches any more can't be stopped).
+// for the terminal, before it takes the stop for one that can't happen (a
+// group that no shell watches any more can't be stopped) and only looks
+// again now and then.
 constexpr int fermateMassime = 100;
+
+// How often a job that can't be stopped looks again at who owns the
+// terminal, while it waits for the foreground.
+constexpr int guardaOgni = 1000;
 
 // The terminal's state for the run. The members that handlers read are
 // set before any handler is installed, or are of sig_atomic_t.
@@ -39,6 +44,8 @@ struct statoTerminale {
     bool schermo = false;                 // standard output is the terminal
     volatile sig_atomic_t aperto = 0;     // key mode may be in force
     volatile sig_atomic_t campo = 0;      // a field is being typed
+    volatile sig_atomic_t noto = 0;       // who owns the terminal is known:
+    volatile sig_atomic_t nostro = 0;     // whether it is ours
     sequenze seq;
     std::string uscitaDalMenu, uscitaDalCampo;  // the modes to turn off
 } t;
@@ -87,14 +94,26 @@ bool fermabile() {
     return sigaction(SIGTTOU, nullptr, &ttou) == 0 && ttou.sa_handler != SIG_IGN;
 }
 
-// A job started in the background waits, stopped as any job that wants
-// the terminal is stopped, until the shell gives it the terminal: only
-// then are the settings found the user's. Whoever started us may have
-// chosen to ignore that stop; then we go on, and draw nothing until the
-// terminal is ours.
+// Asks who owns the terminal now: our process group, or nobody (a
+// terminal that has no foreground group, or can't say, is nobody's).
+bool chiediSeNostro() {
+    const pid_t primoPiano = tcgetpgrp(t.ingresso);
+    return primoPiano == t.gruppo || primoPiano <= 0;
+}
+
+// A job started in the background waits until the shell gives it the
+// terminal: only then are the settings found the user's, and not those
+// of the shell's line editor. It waits stopped, as any job that wants the
+// terminal is stopped; when whoever started it chose to ignore that stop,
+// or the stop can't happen, it looks again now and then.
 void attendiPrimoPiano() {
-    for (int volte = 0; volte < fermateMassime && !nostro() && fermabile(); ++volte)
-        kill(0, SIGTTOU);
+    for (int volte = 0; !nostro(); ++volte) {
+        if (volte < fermateMassime && fermabile())
+            kill(0, SIGTTOU);
+        else
+            poll(nullptr, 0, guardaOgni);
+        dimentica();
+    }
 }
 
 // ---- Sequences ----
@@ -223,9 +242,18 @@ const sequenze& sequenza() {
     return t.seq;
 }
 
+// Noted as known before it is asked: a continue that comes while it is
+// asked forgets it again, and the next look asks anew.
 bool nostro() {
-    const pid_t primoPiano = tcgetpgrp(t.ingresso);
-    return primoPiano == t.gruppo || primoPiano <= 0;
+    if (t.noto == 0) {
+        t.noto = 1;
+        t.nostro = chiediSeNostro() ? 1 : 0;
+    }
+    return t.nostro != 0;
+}
+
+void dimentica() {
+    t.noto = 0;
 }
 
 // TCSANOW: the keys typed ahead are kept.
@@ -238,6 +266,7 @@ void entraInModoTasto() {
 }
 
 bool riprendi() {
+    dimentica();
     if (!nostro())
         return false;
     termios ora;
@@ -255,7 +284,7 @@ void inCampo(bool si) {
 }
 
 void fermaInSfondo() {
-    if (!nostro() && fermabile())
+    if (fermabile())
         kill(0, SIGTTOU);
 }
 
@@ -264,10 +293,11 @@ void manda(const std::string& testo) {
         mandaEntro(testo.data(), testo.size(), orologio::fra(millisecondiPerUscire));
 }
 
-// With SIGTTOU blocked the settings go back even when the terminal has
-// just been taken from us, after a Ctrl+Z.
+// Who owns the terminal is asked afresh: a way out may come at any
+// moment. With SIGTTOU blocked the settings go back even when the
+// terminal has just been taken from us, after a Ctrl+Z.
 void restituisci(perche motivo) {
-    if (!t.aperto || !(nostro() || motivo == perche::ctrlZ))
+    if (!t.aperto || !(chiediSeNostro() || motivo == perche::ctrlZ))
         return;
     sigset_t soloTtou, prima;
     sigemptyset(&soloTtou);

@@ -24,9 +24,10 @@ struct sequenze {
     std::string metaSi;
 };
 
-// Opens the controlling terminal and reads the user's settings; waits in
-// the background (stopped, as any job that wants the terminal) until the
-// terminal is ours. schermo says that standard output is the terminal too,
+// Opens the controlling terminal and reads the user's settings, once the
+// terminal is ours: a job started in the background waits for it first,
+// stopped as any job that wants the terminal, or, when whoever started it
+// chose to ignore that stop, looking again now and then. schermo says that standard output is the terminal too,
 // so that the way out leaves the cursor on a line of its own. False when
 // there is no terminal.
 bool apri(bool schermo);
@@ -50,8 +51,16 @@ void entraInModoTasto();
 // another job's.
 bool riprendi();
 
-// True when the terminal is ours to set.
+// True when the terminal is ours to set. Who owns it is asked only where
+// that can change, and kept in between: at the start, after a continue
+// (a job changes between foreground and background only through a stop),
+// when the terminal refuses a read or a write, and now and then while
+// the job waits in the background (see dimentica).
 bool nostro();
+
+// Forgets who owns the terminal, so that the next look asks again. Safe
+// in a handler.
+void dimentica();
 
 // A job in the background stops, as a job that wants its terminal is
 // stopped, until the shell continues it; unless whoever started it chose
