@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -142,4 +143,22 @@ void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 reg
         p += letto.byte;
     }
     scriviDa(inizio, fine);
+}
+
+std::string conC1Escapati(const std::string& testo, controlliC1 regola) {
+    std::ostringstream uscita;
+    const auto* inizio = reinterpret_cast<const unsigned char*>(testo.data());
+    const auto* fine = inizio + testo.size();
+    const auto* daScrivere = inizio;
+    for (const unsigned char* p = inizio; p != fine;) {
+        const carattere letto = *p < 0x80 ? carattere{1, -1} : leggiCarattere(p, static_cast<std::size_t>(fine - p), regola);
+        if (letto.controllo >= 0x80) {
+            uscita.write(reinterpret_cast<const char*>(daScrivere), p - daScrivere);
+            scriviControllo(uscita, letto.controllo);
+            daScrivere = p + letto.byte;
+        }
+        p += letto.byte;
+    }
+    uscita.write(reinterpret_cast<const char*>(daScrivere), fine - daScrivere);
+    return uscita.str();
 }

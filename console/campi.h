@@ -21,3 +21,8 @@ bool convertiStipendio(const std::string& parola, double& stipendio);
 // 0x80-0x9f that is part of no valid UTF-8 sequence; every valid letter
 // shows as it is, and so does any other byte from 0xa0 up.
 void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 regola);
+
+// The text with only its C1 codes escaped, as scriviTesto escapes them,
+// and every other byte as it is: for a line editor that shows C0 codes in
+// caret notation itself, and would send the C1 codes raw.
+std::string conC1Escapati(const std::string& testo, controlliC1 regola);

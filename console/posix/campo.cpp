@@ -4,6 +4,7 @@
 // acts on a new size or a continue, between two of readline's calls.
 #include "campo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,20 @@ constexpr int attesaPredefinita = 500;
 
 constexpr int tabulazione = 8;
 
+// The width that readline takes for a window too narrow to edit in.
+constexpr int larghezzaMinima = 80;
+
+// The marker with which a terminal ends a paste.
+constexpr char fineIncolla[] = "\x1b[201~";
+
+// The silence after which a paste whose end marker never came is over.
+constexpr int silenzioDelIncolla = 2000;
+
 // The state of the field being read.
 struct statoCampo {
     bool pronto = false;       // readline is set up
     bool incolla = false;      // a paste began at the field and has not ended
+    bool tastierino = false;   // the keypad's mode was put, for the field
     int byte = EOF;            // the byte the field's loop read for readline
     bool finita = false;       // readline handed the line over, or none
     char* testo = nullptr;     // that line; none at Ctrl+D on an empty line
@@ -56,8 +67,17 @@ bool acceso(const char* variabile) {
 // it (enable-keypad), as readline itself would send it. The meta key's
 // mode is on for the whole run.
 void mandaModi() {
-    if (acceso("enable-keypad"))
+    c.tastierino = acceso("enable-keypad");
+    if (c.tastierino)
         terminale::manda(terminale::sequenza().tastierinoSi);
+}
+
+// readline's window, at the size the screen knows; a window of one column
+// readline takes for one of 80, as it does when it asks itself.
+void dimensioniPerReadline() {
+    int righe, colonne;
+    schermo::misura(righe, colonne);
+    rl_set_screen_size(righe, colonne > 1 ? colonne : larghezzaMinima);
 }
 
 // Text as the screen shows it from column daColonna: tabs become blanks
@@ -96,7 +116,7 @@ int righeSottoIlCampo() {
 // again, and the screen is drawn anew, the rows above the field first and
 // then the field, drawn by readline alone.
 void ridisegna(bool ripreso) {
-    rl_reset_screen_size();
+    dimensioniPerReadline();
     if (ripreso ? !terminale::riprendi() : !terminale::nostro())
         return;
     if (ripreso)
@@ -118,7 +138,7 @@ int prossimoByte() {
     segnali::eventi visti;
     for (;;) {
         unsigned char byte;
-        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, true);
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, false);
         if (letta == attesa::lettura::ripreso) {
             visti.ripreso = true;
             continue;
@@ -160,25 +180,80 @@ extern "C" int byteInArrivo() {
 // size, and to put the modes that the user's settings ask for at a field.
 extern "C" void preparaRiga(int) {
     rl_tty_set_echoing(1);
-    rl_reset_screen_size();
+    dimensioniPerReadline();
     mandaModi();
 }
 
 extern "C" void lasciaRiga() {
-    terminale::manda(terminale::sequenza().tastierinoNo);
+    if (c.tastierino)
+        terminale::manda(terminale::sequenza().tastierinoNo);
+    c.tastierino = false;
 }
 
-// The marks around a paste, at a field: the pasted text is typed text, so
-// that each pasted line fills a field, and the marks themselves go
-// nowhere.
+// The marks around a paste, at a field: the start hands the paste to the
+// field's loop (incollaNelCampo), and an end mark with no start before it
+// goes nowhere.
 extern "C" int inizioIncolla(int, int) {
     c.incolla = true;
     return 0;
 }
 
-extern "C" int fineIncolla(int, int) {
-    c.incolla = false;
+extern "C" int fuoriIncolla(int, int) {
     return 0;
+}
+
+// What readline draws goes through the screen's buffer, when standard
+// output is the terminal: a key's echo, or a field's question after the
+// frame before it, goes out in the frame's write, when the program waits.
+extern "C" ssize_t scriviPerReadline(void*, const char* dati, std::size_t quanti) {
+    schermo::passa(dati, quanti);
+    return static_cast<ssize_t>(quanti);
+}
+
+FILE* versoLoSchermo() {
+    cookie_io_functions_t funzioni{};
+    funzioni.write = scriviPerReadline;
+    FILE* flusso = fopencookie(nullptr, "w", funzioni);
+    if (flusso != nullptr)
+        setvbuf(flusso, nullptr, _IONBF, 0);
+    return flusso;
+}
+
+// True when the line holds a byte that may be, or be part of, a C1 code.
+bool forseC1(const char* riga, int quanti) {
+    for (int i = 0; i < quanti; ++i)
+        if ((static_cast<unsigned char>(riga[i]) & 0xe0) == 0x80)
+            return true;
+    return false;
+}
+
+// readline draws the line as the listing shows it. It shows C0 codes in
+// caret notation itself; the C1 codes that the screen may act on, it
+// would send raw, so it is handed the line with those escaped, for the
+// time of the drawing, its point and mark on the same characters.
+extern "C" void vista() {
+    const controlliC1 regola = controlliDelloSchermo();
+    if (regola == controlliC1::nessuno || !forseC1(rl_line_buffer, rl_end)) {
+        rl_redisplay();
+        return;
+    }
+    const std::string riga(rl_line_buffer, static_cast<std::size_t>(rl_end));
+    std::string mostrata = conC1Escapati(riga, regola);
+    const auto posizione = [&](int byte) {
+        const std::size_t fin = static_cast<std::size_t>(std::max(0, std::min(byte, rl_end)));
+        return static_cast<int>(conC1Escapati(riga.substr(0, fin), regola).size());
+    };
+    char* vera = rl_line_buffer;
+    const int fine = rl_end, punto = rl_point, segno = rl_mark;
+    rl_line_buffer = mostrata.data();
+    rl_end = static_cast<int>(mostrata.size());
+    rl_point = posizione(punto);
+    rl_mark = posizione(segno);
+    rl_redisplay();
+    rl_line_buffer = vera;
+    rl_end = fine;
+    rl_point = punto;
+    rl_mark = segno;
 }
 
 // No completion of any kind: a Tab is a character like any other.
@@ -205,13 +280,62 @@ void legaSeLibera(const char* sequenza, rl_command_func_t* funzione) {
 // The question of the field: the line on which the cursor stands. When
 // standard output is the terminal and none of that line has gone out yet,
 // readline draws it, at any width, and draws it again after a new size;
-// otherwise it is on the screen already, and readline is told so.
+// otherwise it is on the screen already, or on its way there, and
+// readline is told so.
 void prendiDomanda() {
     std::string riga;
     const bool ritirata = schermo::sulTerminale() && schermo::ritiraRiga(riga);
-    schermo::invia();
+    if (!schermo::sulTerminale())
+        schermo::invia();
     c.domandaNostra = !ritirata;
     c.domanda = comeSulloSchermo(ritirata ? riga : schermo::sulTerminale() ? schermo::riga() : "");
+}
+
+// A paste at the field: its text goes into the line as it stands, every
+// byte of it, with no key's meaning, and the line is drawn once the bytes
+// read so far are in. A line's end in it ends the field, as Enter does,
+// and the rest of the paste goes to the next field, or to the menu. Its
+// bytes are read in blocks: they come together, and its end marker says
+// where they stop. It ends at that marker, or after a silence that no
+// paste has within it, when its end marker was lost.
+void incollaNelCampo() {
+    std::string testo;
+    std::size_t marcatore = 0;  // bytes of the end marker seen so far
+    const auto inserisci = [&testo] {
+        if (!testo.empty())
+            rl_insert_text(testo.c_str());
+        testo.clear();
+        rl_redisplay();
+    };
+    while (c.incolla) {
+        unsigned char byte;
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::fra(silenzioDelIncolla), true);
+        if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
+            inserisci();
+            ridisegna(letta == attesa::lettura::ripreso);
+            continue;
+        }
+        if (letta != attesa::lettura::byte) {
+            c.incolla = false;
+            break;
+        }
+        if (byte == fineIncolla[marcatore]) {
+            if (++marcatore == sizeof fineIncolla - 1)
+                c.incolla = false;
+            continue;
+        }
+        testo.append(fineIncolla, marcatore);
+        marcatore = byte == fineIncolla[0] ? 1 : 0;
+        if (byte == '\r' || byte == '\n') {
+            inserisci();
+            c.byte = byte;
+            rl_callback_read_char();
+            return;
+        }
+        if (marcatore == 0 && byte != '\0')
+            testo.push_back(static_cast<char>(byte));
+    }
+    inserisci();
 }
 
 // Reads one line at the terminal: the field's loop waits for each byte
@@ -222,12 +346,16 @@ bool leggiRiga(std::string& riga) {
     c.finita = false;
     c.testo = nullptr;
     rl_already_prompted = c.domandaNostra ? 1 : 0;
-    rl_reset_screen_size();  // the question is laid out at the window's width now
+    dimensioniPerReadline();  // the question is laid out at the window's width now
     rl_callback_handler_install(c.domanda.c_str(), suRiga);
     terminale::inCampo(true);
     while (!c.finita) {
+        if (c.incolla) {
+            incollaNelCampo();
+            continue;
+        }
         unsigned char byte;
-        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, true);
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::mai, false);
         if (letta == attesa::lettura::byte) {
             c.byte = byte;
             rl_callback_read_char();
@@ -281,7 +409,7 @@ private:
 void prepara() {
     rl_readline_name = "vembro";
     rl_instream = fdopen(dup(terminale::ingresso()), "r");
-    rl_outstream = fdopen(dup(terminale::uscita()), "w");
+    rl_outstream = schermo::sulTerminale() ? versoLoSchermo() : fdopen(dup(terminale::uscita()), "w");
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
     rl_change_environment = 0;
@@ -292,13 +420,16 @@ void prepara() {
     rl_completion_entry_function = nessunCompletamento;
     rl_inhibit_completion = 1;
     rl_initialize();
+    rl_redisplay_function = vista;  // after the terminal's setup, which it would skip
     rl_variable_bind("enable-bracketed-paste", "off");
     rl_variable_bind("convert-meta", "off");
     rl_variable_bind("input-meta", "on");
     rl_variable_bind("output-meta", "on");
     rl_bind_key('\t', rl_insert);
-    rl_bind_keyseq("\x1b[200~", inizioIncolla);
-    rl_bind_keyseq("\x1b[201~", fineIncolla);
+    for (Keymap mappa : {emacs_standard_keymap, vi_insertion_keymap, vi_movement_keymap}) {
+        rl_bind_keyseq_in_map("\x1b[200~", inizioIncolla, mappa);
+        rl_bind_keyseq_in_map("\x1b[201~", fuoriIncolla, mappa);
+    }
     legaSeLibera("\x1b[P", rl_delete);
     using_history();
     stifle_history(righeRicordate);

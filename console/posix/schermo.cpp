@@ -2,6 +2,7 @@
 #include "schermo.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,6 +164,22 @@ public:
 
     const notaQuadro& nota() const { return nota_; }
 
+    // Puts bytes in the buffer that are not noted; more than it holds go
+    // out at once.
+    void passa(const char* dati, std::size_t quanti) {
+        annotaFinQui();
+        if (quanti > static_cast<std::size_t>(epptr() - pptr()))
+            svuota();
+        if (quanti > sizeof buffer_) {
+            if ((!sulTerminale_ || terminale::nostro()) && !scrivi(STDOUT_FILENO, dati, quanti) && !rifiutata())
+                segnala(errno);
+            return;
+        }
+        std::memcpy(pptr(), dati, quanti);
+        pbump(static_cast<int>(quanti));
+        annotato_ = pptr();
+    }
+
     // Notes text that reached the screen by another way.
     void annota(std::string_view testo) { nota_.aggiungi(testo); }
 
@@ -193,6 +210,12 @@ private:
 };
 
 registroSchermo* registro = nullptr;
+
+// The window's size, as last asked; asked again once a handler forgets it.
+struct misuraFinestra {
+    volatile sig_atomic_t nota = 0;
+    int righe = 24, colonne = 80;
+} finestra;
 std::string disegno;  // a redraw, with its room taken at the start
 
 }  // namespace
@@ -237,11 +260,26 @@ const std::string& riga() {
     return registro->nota().riga();
 }
 
+void passa(const char* dati, std::size_t quanti) {
+    registro->passa(dati, quanti);
+}
+
+// Noted as known before it is asked: a new size that comes while it is
+// asked forgets it again.
 void misura(int& righe, int& colonne) {
-    winsize w{};
-    const bool nota = ioctl(terminale::ingresso(), TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0;
-    righe = nota ? w.ws_row : 24;
-    colonne = nota ? w.ws_col : 80;
+    if (finestra.nota == 0) {
+        finestra.nota = 1;
+        winsize w{};
+        const bool nota = ioctl(terminale::ingresso(), TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0;
+        finestra.righe = nota ? w.ws_row : 24;
+        finestra.colonne = nota ? w.ws_col : 80;
+    }
+    righe = finestra.righe;
+    colonne = finestra.colonne;
+}
+
+void dimenticaMisura() {
+    finestra.nota = 0;
 }
 
 // One write: the clear, then the rows that the frame's last screenful

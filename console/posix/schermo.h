@@ -36,6 +36,11 @@ void invia();
 // in riga. False, with the line left to go out, otherwise.
 bool ritiraRiga(std::string& riga);
 
+// Puts what a line editor draws (its echo, its moves) in the buffer, to
+// go out in the same write as the frame around it, without noting it: the
+// field is noted as it stays on the screen, once it ends.
+void passa(const char* dati, std::size_t quanti);
+
 // Notes text that reached the screen by another way (a field's line,
 // shown by readline), as the screen shows it.
 void annota(std::string_view testo);
@@ -44,7 +49,11 @@ void annota(std::string_view testo);
 const std::string& riga();
 
 // The window's size, or the classic 24 by 80 when the terminal can't say.
+// It is asked again only after dimenticaMisura.
 void misura(int& righe, int& colonne);
+
+// The window may have a new size: the next misura asks. Safe in a handler.
+void dimenticaMisura();
 
 // Clears the terminal's window, but not its scrollback, and draws the
 // frame's last screenful again, laid out at the window's size, leaving

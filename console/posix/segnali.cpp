@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "schermo.h"
 #include "terminale.h"
 
 namespace segnali {
@@ -65,6 +66,7 @@ extern "C" void suSospensione(int, siginfo_t* come, void*) {
     sigaction(SIGTSTP, &suTstp, nullptr);
     errno = errnoSalvato;
     terminale::dimentica();
+    schermo::dimenticaMisura();
     nota(ripreso);
 }
 
@@ -72,10 +74,12 @@ extern "C" void suSospensione(int, siginfo_t* come, void*) {
 // may be in the background now, or in the foreground again.
 extern "C" void suContinua(int) {
     terminale::dimentica();
+    schermo::dimenticaMisura();
     nota(ripreso);
 }
 
 extern "C" void suRidimensiona(int) {
+    schermo::dimenticaMisura();
     nota(ridimensionato);
 }
 
