@@ -153,7 +153,8 @@ bool byteEntro(long long scadenza) {
             visti.ridimensionato = true;
         else {
             segnali::riporta(visti);
-            return quale == risveglio::pronto;
+            leggiSubito = quale == risveglio::pronto;  // no need to wait for it again
+            return leggiSubito;
         }
     }
 }

@@ -27,9 +27,10 @@ enum class lettura { byte, scaduta, chiusa, ridimensionato, ripreso };
 
 // The next byte typed at the terminal, waiting at most until scadenza. A
 // byte read earlier comes first. Keys are read from the terminal one byte
-// at a time, so that what is typed after the last key stays for whoever
-// reads the terminal next; a field, and a paste (aBlocchi), take every
-// byte that is there in one read.
+// at a time, at the menu and at a field, so that what is typed after the
+// last key stays for whoever reads the terminal next; only a paste
+// (aBlocchi), whose end marker says where it stops, takes every byte that
+// is there in one read.
 lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 
 // Puts bytes taken from the terminal back in front of those not yet
@@ -38,7 +39,8 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 void rimetti(const unsigned char* byte, std::size_t quanti);
 
 // True when a byte is there to be read, or comes before scadenza. An event
-// that comes meanwhile ends the wait early, and stays for the loop.
+// that comes meanwhile does not end the wait: it is put back, and the
+// loop that waits acts on it after.
 bool byteEntro(long long scadenza);
 
 }  // namespace attesa

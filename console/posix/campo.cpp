@@ -1,7 +1,8 @@
 // The glue between readline and the wait. The field's loop reads each
-// byte and hands it to readline; readline takes the rest of a key, and the
-// rest of a paste, through leggiPerReadline as they come. Only the loop
-// acts on a new size or a continue, between two of readline's calls.
+// byte and hands it to readline; readline takes the rest of a key through
+// leggiPerReadline as it comes. A paste the loop reads itself, and puts in
+// the line whole. Only the loop acts on a new size or a continue, between
+// two of readline's calls.
 #include "campo.h"
 
 #include <algorithm>

@@ -160,6 +160,13 @@ std::vector<sessione> sessioni() {
         {"incollato_a_un_campo_riempie_i_campi",
          poi({{premi("1"), schermo(menu(0) + promptNome), incolla("Anna\nNeri\n10\n3\ne\n"), schermo(menu(1))},
               elencaEdEsci(1, {{"Anna", "Neri", "10"}})})},
+        // In vi's command mode a paste is text all the same: its dd is put
+        // in the line where the cursor stands, and deletes nothing.
+        {"incollato_nel_modo_comandi_di_vi_e_testo",
+         poi({{premi("1"), digita("Anna"), premi("Escape"), incolla("dd"),
+               schermo(menu(0) + promptNome + "Anndd", "a"), premi("Enter"), riga("Neri 1"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Anndda", "Neri", "1"}})}),
+         conPreambolo("printf 'set editing-mode vi\\n' > inputrc; export INPUTRC=\"$PWD/inputrc\"")},
         // st, outside keypad mode, sends Home as Esc [ H and Delete as
         // Esc [ P: at a field the latter deletes the letter under the
         // cursor, unless the user's inputrc binds it (here to type a Z).
