@@ -167,6 +167,12 @@ std::vector<sessione> sessioni() {
                schermo(menu(0) + promptNome + "Anndd", "a"), premi("Enter"), riga("Neri 1"), schermo(menu(1))},
               elencaEdEsci(1, {{"Anndda", "Neri", "1"}})}),
          conPreambolo("printf 'set editing-mode vi\\n' > inputrc; export INPUTRC=\"$PWD/inputrc\"")},
+        // A paste whose end marker never comes ends after its silence: what
+        // came of it is in the line, and keys act again.
+        {"incollato_senza_fine_a_un_campo_finisce_nel_silenzio",
+         poi({{premi("1"), digita("\x1b[200~Anna"), schermo(menu(0) + promptNome + "Anna"), digita(" Neri 1"),
+               premi("Enter"), schermo(menu(1))},
+              elencaEdEsci(1, {{"Anna", "Neri", "1"}})})},
         // st, outside keypad mode, sends Home as Esc [ H and Delete as
         // Esc [ P: at a field the latter deletes the letter under the
         // cursor, unless the user's inputrc binds it (here to type a Z).
