@@ -40,9 +40,13 @@ int uscita();
 const sequenze& sequenza();
 
 // Puts key mode in force, the marks around a paste on, and the meta key's
-// mode on, so that Alt with a key never comes as the key alone. The meta
-// key's mode is left on at the end: it is the terminals' own default.
-// Nothing is touched while the terminal is another job's.
+// mode on, so that Alt with a key never comes as the key alone. The first
+// time, the terminal is asked in the same write how the user had the
+// meta key's mode, and its replies are awaited for a moment (keys typed
+// meanwhile are kept): where the user had it off, every way out turns it
+// off again; where the terminal does not say, it is left on, the
+// terminals' own default. Nothing is touched while the terminal is
+// another job's.
 void entraInModoTasto();
 
 // Back after a stop: the settings found now are the user's, unless they
