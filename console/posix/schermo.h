@@ -46,8 +46,9 @@ const std::string& riga();
 // The window's size, or the classic 24 by 80 when the terminal can't say.
 void misura(int& righe, int& colonne);
 
-// Clears the terminal's window, but not its scrollback, and draws the
-// frame's last screenful again, laid out at the window's size, leaving
+// Empties the terminal's window with no clear, which would add the
+// window to the scrollback of several terminals, and draws the frame's
+// last screenful again, laid out at the window's size, leaving
 // riservate rows below the cursor's for a field that its editor draws
 // from there. Only when standard output is the terminal and the terminal
 // is ours.

@@ -213,6 +213,9 @@ void leggiSequenze() {
     if (setupterm(nullptr, t.ingresso, &errore) != 0) {
         t.seq.pulisciVista = "\x1b[H\x1b[2J";
         t.seq.cancella = t.seq.pulisciVista + "\x1b[3J";
+        t.seq.angolo = "\x1b[H";
+        t.seq.cancellaRiga = "\x1b[K";
+        t.seq.cancellaSotto = "\x1b[J";
         t.seq.incollaSi = incollaEcma;
         t.seq.incollaNo = nonIncollaEcma;
         return;
@@ -221,6 +224,9 @@ void leggiSequenze() {
     t.seq.cancella = t.seq.pulisciVista;
     if (!t.seq.cancella.empty())
         t.seq.cancella += capacita("E3");
+    t.seq.angolo = capacita("home");
+    t.seq.cancellaRiga = capacita("el");
+    t.seq.cancellaSotto = capacita("ed");
     leggiIncolla();
     t.seq.tastierinoSi = capacita("smkx");
     t.seq.tastierinoNo = capacita("rmkx");

@@ -9,7 +9,9 @@
 namespace terminale {
 
 // What the terminal is sent, read from the terminfo database: its clear,
-// with and without its scrollback; the marks around a paste and the meta
+// with and without its scrollback; the cursor's way to the top-left
+// corner and the erase of a row and of the rows below, which draw the
+// screen again with no clear; the marks around a paste and the meta
 // key's mode, which stay on for the whole run; and the keypad's mode, which
 // readline's settings may want at a field. A terminal that terminfo does
 // not know is taken for the ECMA-48 terminal it almost surely is; one it
@@ -19,6 +21,8 @@ namespace terminale {
 struct sequenze {
     std::string cancella;     // the screen and its scrollback
     std::string pulisciVista; // the screen alone
+    std::string angolo;       // the cursor to the top-left corner
+    std::string cancellaRiga, cancellaSotto;  // from the cursor on
     std::string incollaSi, incollaNo;
     std::string tastierinoSi, tastierinoNo;
     std::string metaSi;

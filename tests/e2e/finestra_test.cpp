@@ -5,6 +5,7 @@
 // xfce4-terminal (VTE).
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "finestra.h"
@@ -166,5 +167,117 @@ TEST_P(Finestra, CampoInUnaFinestraStretta) {
 
 INSTANTIATE_TEST_SUITE_P(Terminali, Finestra, testing::ValuesIn(emulatori()),
                          [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
+
+}  // namespace
+
+// ---- The meta key's mode as the user had it ----
+
+namespace {
+
+// The terminals that take the meta key's mode (smm, rmm) and say it when
+// asked (DECRQM): xterm and mlterm.
+std::vector<emulatore> conModoMeta() {
+    std::vector<emulatore> scelti;
+    for (const emulatore& e : emulatori())
+        if (e.nome == "xterm" || e.nome == "mlterm")
+            scelti.push_back(e);
+    return scelti;
+}
+
+// The mode set by tput before the program, and whether Alt+e then comes
+// as Esc and e (the mode off) or as one letter (on).
+struct modoMeta {
+    const char* nome;
+    const char* tput;
+    bool acceso;
+};
+
+void PrintTo(const modoMeta& modo, std::ostream* flusso) {
+    *flusso << modo.nome;
+}
+
+class ModoMeta : public testing::TestWithParam<std::tuple<emulatore, modoMeta>> {
+protected:
+    void SetUp() override {
+        if (sottoValgrind())
+            GTEST_SKIP() << "not one of the runs under valgrind";
+        const std::string mancanti = finestra::strumentiMancanti(std::get<0>(GetParam()));
+        const char* ci = std::getenv("CI");
+        if (!mancanti.empty() && ci != nullptr && *ci != '\0')
+            FAIL() << "CI lacks " << mancanti;
+        if (!mancanti.empty())
+            GTEST_SKIP() << "needs " << mancanti;
+    }
+};
+
+// The user turned the meta key's mode off (or on) with tput, then ran the
+// program, which turns it on for its run, and e: cat -v shows Alt+e as
+// the mode left by tput sends it. Off: Esc and e, not the letter with its
+// eighth bit.
+TEST_P(ModoMeta, ComeLAvevaLUtente) {
+    const auto& [terminale, modo] = GetParam();
+    finestra x(terminale, std::string("tput ") + modo.tput, "alt+e");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    x.premi("alt+2");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza)) << "Alt+2 chose something";
+    x.premi("e");
+    EXPECT_TRUE(x.finitoCon(1));
+    const std::string dopo = x.provaDopo();
+    if (modo.acceso)
+        EXPECT_NE(dopo, "^[e") << "the mode is off after the program";
+    else
+        EXPECT_EQ(dopo, "^[e") << "the mode was left on after the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminali, ModoMeta,
+                         testing::Combine(testing::ValuesIn(conModoMeta()),
+                                          testing::Values(modoMeta{"Spento", "rmm", false},
+                                                          modoMeta{"Acceso", "smm", true})),
+                         [](const testing::TestParamInfo<std::tuple<emulatore, modoMeta>>& riga) {
+                             return std::get<0>(riga.param).nome + std::string(std::get<1>(riga.param).nome);
+                         });
+
+}  // namespace
+
+// ---- A redraw adds nothing to the scrollback ----
+
+namespace {
+
+class StoriaDiVte : public testing::Test {
+protected:
+    void SetUp() override {
+        if (sottoValgrind())
+            GTEST_SKIP() << "not one of the runs under valgrind";
+        for (const emulatore& e : emulatori())
+            if (e.nome == "xfce4-terminal")
+                vte_ = &e;
+        ASSERT_NE(vte_, nullptr);
+        const std::string mancanti = finestra::strumentiMancanti(*vte_);
+        const char* ci = std::getenv("CI");
+        if (!mancanti.empty() && ci != nullptr && *ci != '\0')
+            FAIL() << "CI lacks " << mancanti;
+        if (!mancanti.empty())
+            GTEST_SKIP() << "needs " << mancanti;
+    }
+    const emulatore* vte_ = nullptr;
+};
+
+// VTE keeps a window cleared whole in its scrollback. Five resizes of the
+// width at the menu, each drawn again: all the text the terminal holds,
+// scrollback and window, still holds one menu.
+TEST_F(StoriaDiVte, CinqueRidimensionamentiUnSoloMenu) {
+    finestra x(*vte_);
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    for (const int colonne : {70, 64, 78, 66, larghezza}) {
+        x.ridimensiona(colonne, altezzaSchermo);
+        ASSERT_TRUE(x.aspettaSchermo(menu(0), colonne)) << "at " << colonne << " columns";
+    }
+    const std::string tutto = x.tuttoIlTesto();
+    std::string titolo = righe(menu(0)).at(1);
+    titolo.erase(0, titolo.find_first_not_of(" \t"));  // VTE may keep a tab as a tab
+    EXPECT_EQ(occorrenze(tutto, titolo), 1u) << "the terminal holds:\n" << tutto;
+    x.premi("e");
+    EXPECT_TRUE(x.finitoCon(1));
+}
 
 }  // namespace
