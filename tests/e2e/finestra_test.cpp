@@ -184,8 +184,7 @@ std::vector<emulatore> conModoMeta() {
     return scelti;
 }
 
-// The mode set by tput before the program, and whether Alt+e then comes
-// as Esc and e (the mode off) or as one letter (on).
+// The mode that tput sets before the program: off or on.
 struct modoMeta {
     const char* nome;
     const char* tput;
@@ -212,8 +211,9 @@ protected:
 
 // The user turned the meta key's mode off (or on) with tput, then ran the
 // program, which turns it on for its run, and e: cat -v shows Alt+e as
-// the mode left by tput sends it. Off: Esc and e, not the letter with its
-// eighth bit.
+// the mode left by tput sends it. cat -v tried it before tput too, with
+// the terminal's default, the mode on: Alt sets the eighth bit of the
+// letter (M-), which the mode off never sends.
 TEST_P(ModoMeta, ComeLAvevaLUtente) {
     const auto& [terminale, modo] = GetParam();
     finestra x(terminale, std::string("tput ") + modo.tput, "alt+e");
@@ -222,11 +222,13 @@ TEST_P(ModoMeta, ComeLAvevaLUtente) {
     ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza)) << "Alt+2 chose something";
     x.premi("e");
     EXPECT_TRUE(x.finitoCon(1));
+    const std::string acceso = x.provatoPrima();
+    ASSERT_EQ(acceso.rfind("M-", 0), 0u) << "the mode on sends Alt+e as " << acceso;
     const std::string dopo = x.provaDopo();
     if (modo.acceso)
-        EXPECT_NE(dopo, "^[e") << "the mode is off after the program";
+        EXPECT_EQ(dopo, acceso) << "the mode is not on after the program";
     else
-        EXPECT_EQ(dopo, "^[e") << "the mode was left on after the program";
+        EXPECT_EQ(dopo.find("M-"), std::string::npos) << "the mode was left on after the program: " << dopo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminali, ModoMeta,
@@ -249,7 +251,7 @@ protected:
         if (sottoValgrind())
             GTEST_SKIP() << "not one of the runs under valgrind";
         for (const emulatore& e : emulatori())
-            if (e.nome == "xfce4-terminal")
+            if (e.nome == "xfce4_terminal")
                 vte_ = &e;
         ASSERT_NE(vte_, nullptr);
         const std::string mancanti = finestra::strumentiMancanti(*vte_);
