@@ -387,19 +387,6 @@ std::string finestra::stampato() {
 // the terminal selects its whole screen and owns the primary selection,
 // which was emptied before, so that an old one is never read. The program
 // asks for no mouse reports: the button is the terminal's alone.
-// The keys reach the terminal, not the program: no wait for the program.
-std::string finestra::tuttoIlTesto() {
-    EXPECT_EQ(eseguiComando(comandoX({"xsel", "--clipboard", "--clear"}), nullptr, tempo(10000)), 0) << "xsel";
-    xdotool({"key", "--clearmodifiers", "ctrl+shift+a", "ctrl+shift+c"});
-    std::string testo;
-    aspetta(5000, [&] {
-        testo.clear();
-        eseguiComando(comandoX({"xsel", "--clipboard", "--output"}), &testo, tempo(10000));
-        return !testo.empty();
-    });
-    return testo;
-}
-
 std::string finestra::selezionato() {
     EXPECT_EQ(eseguiComando(comandoX({"xsel", "--primary", "--clear"}), nullptr, tempo(10000)), 0) << "xsel";
     const std::string misure = xdotool({"getwindowgeometry", "--shell", finestra_});

@@ -102,11 +102,6 @@ public:
     std::string provatoPrima() const;
     std::string provaDopo();
 
-    // All the text that xfce4-terminal holds, its scrollback and its
-    // window, as its Select All (Ctrl+Shift+A) and Copy (Ctrl+Shift+C)
-    // put it in the clipboard, read with xsel.
-    std::string tuttoIlTesto();
-
 private:
     avvio comandoX(const std::vector<std::string>& comando) const;
     std::string xdotool(const std::vector<std::string>& argomenti);

@@ -36,7 +36,8 @@ const std::string da1 = "\x1b[?64;1;2;6;22c";
 class conDomanda {
 public:
     conDomanda() : t_(avvioProgramma(cartella_)) {
-        const bool chiesto = t_.leggiFinche([](const std::string& b) { return b.find(metaSi) != std::string::npos; }, 5000);
+        const bool chiesto =
+            t_.leggiFinche([](const std::string& b) { return b.find(metaSi) != std::string::npos; }, 5000);
         EXPECT_TRUE(chiesto) << leggibile(t_.arrivato());
         EXPECT_EQ(t_.arrivato().rfind(incollaSi + domanda + metaSi, 0), 0u)
             << "the question, then the mode, at the start:\n"
