@@ -275,7 +275,7 @@ tipoRisposta tipoDi(const std::string& sequenza, int& stato) {
 int leggiRisposte() {
     const long long scadenza = orologio::fra(millisecondiPerRisposte);
     std::string tasti;      // keys typed during the wait
-    std::string sequenza;   // a control sequence begun
+    std::string iniziata;   // a control sequence begun
     int stato = ignoto;
     bool finite = false;
     while (!finite && tasti.size() < tastiMassimi && attesa::byteEntro(scadenza)) {
@@ -283,27 +283,27 @@ int leggiRisposte() {
         if (attesa::leggiByte(c, scadenza, false) != attesa::lettura::byte)
             break;
         const char byte = static_cast<char>(c);
-        if (byte == '\x1b' || (sequenza.size() == 1 && byte != '[')) {
-            tasti += sequenza;  // an Esc, or Alt with a key: no reply
-            sequenza.clear();
+        if (byte == '\x1b' || (iniziata.size() == 1 && byte != '[')) {
+            tasti += iniziata;  // an Esc, or Alt with a key: no reply
+            iniziata.clear();
         }
-        if (sequenza.empty() && byte != '\x1b') {
+        if (iniziata.empty() && byte != '\x1b') {
             tasti.push_back(byte);
             continue;
         }
-        sequenza.push_back(byte);
-        if (sequenza.size() > 1 && (c < 0x20 || c > 0x7e)) {  // no control sequence holds it
-            tasti += sequenza;
-            sequenza.clear();
-        } else if (sequenza.size() > 2 && c >= 0x40) {  // its final byte
-            const tipoRisposta tipo = tipoDi(sequenza, stato);
+        iniziata.push_back(byte);
+        if (iniziata.size() > 1 && (c < 0x20 || c > 0x7e)) {  // no control sequence holds it
+            tasti += iniziata;
+            iniziata.clear();
+        } else if (iniziata.size() > 2 && c >= 0x40) {  // its final byte
+            const tipoRisposta tipo = tipoDi(iniziata, stato);
             finite = tipo == tipoRisposta::da1;
             if (tipo == tipoRisposta::altro)
-                tasti += sequenza;
-            sequenza.clear();
+                tasti += iniziata;
+            iniziata.clear();
         }
     }
-    tasti += sequenza;
+    tasti += iniziata;
     attesa::rimetti(reinterpret_cast<const unsigned char*>(tasti.data()), tasti.size());
     return stato;
 }

@@ -26,8 +26,8 @@ const std::string incollaSi = "\x1b[?2004h", incollaNo = "\x1b[?2004l";
 
 // The reply to DECRQM for mode 1034, in state stato (1 set, 2 reset, 0
 // not known, 3 and 4 set or reset for good), and a reply to DA1.
-std::string stato(int stato) {
-    return "\x1b[?1034;" + std::to_string(stato) + "$y";
+std::string stato(int quale) {
+    return "\x1b[?1034;" + std::to_string(quale) + "$y";
 }
 const std::string da1 = "\x1b[?64;1;2;6;22c";
 
