@@ -282,8 +282,34 @@ void dimenticaMisura() {
     finestra.nota = 0;
 }
 
-// One write: the clear, then the rows that the frame's last screenful
-// holds, from the first byte of the first of them.
+namespace {
+
+// Puts in disegno what empties the window for a redraw. A terminal that
+// can is not sent its clear: several keep a window cleared whole, or from
+// its top-left corner, in their scrollback, so that each redraw would add
+// a screenful there. The first row is erased from the corner, the rows
+// below from the start of the second (a newline there scrolls nothing),
+// and the cursor goes back to the corner. A terminal that can't do that
+// gets its clear, and dumb gets nothing: the screenful is written below.
+void svuotaVista(int righe) {
+    const terminale::sequenze& seq = terminale::sequenza();
+    if (seq.angolo.empty() || seq.cancellaRiga.empty() || seq.cancellaSotto.empty()) {
+        disegno.assign(seq.pulisciVista);
+        return;
+    }
+    disegno.assign(seq.angolo);
+    disegno.append(seq.cancellaRiga);
+    if (righe > 1) {
+        disegno.push_back('\n');
+        disegno.append(seq.cancellaSotto);
+    }
+    disegno.append(seq.angolo);
+}
+
+}  // namespace
+
+// One write: the window emptied, then the rows that the frame's last
+// screenful holds, from the first byte of the first of them.
 void ridisegna(int riservate) {
     if (!sulTerminale_ || !terminale::nostro())
         return;
@@ -291,7 +317,7 @@ void ridisegna(int riservate) {
     misura(righe, colonne);
     const notaQuadro& nota = registro->nota();
     const schermata s = ultimaSchermata(nota.coda(), nota.daColonna(), std::max(1, righe - riservate), colonne);
-    disegno.assign(terminale::sequenza().pulisciVista);
+    svuotaVista(righe);
     disegno.append(static_cast<std::size_t>(s.rientro), ' ');
     disegno.append(nota.coda(), s.inizio, std::string::npos);
     if (!scrivi(STDOUT_FILENO, disegno.data(), disegno.size()))

@@ -55,8 +55,9 @@ void misura(int& righe, int& colonne);
 // The window may have a new size: the next misura asks. Safe in a handler.
 void dimenticaMisura();
 
-// Clears the terminal's window, but not its scrollback, and draws the
-// frame's last screenful again, laid out at the window's size, leaving
+// Empties the terminal's window with no clear, which would add the
+// window to the scrollback of several terminals, and draws the frame's
+// last screenful again, laid out at the window's size, leaving
 // riservate rows below the cursor's for a field that its editor draws
 // from there. Only when standard output is the terminal and the terminal
 // is ours.

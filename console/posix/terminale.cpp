@@ -15,6 +15,7 @@
 
 #include <term.h>
 
+#include "attesa.h"
 #include "orologio.h"
 
 namespace terminale {
@@ -22,6 +23,15 @@ namespace {
 
 // How long a way out waits for a terminal that does not read.
 constexpr int millisecondiPerUscire = 1000;
+
+// How long the start waits for the terminal to say the meta key's mode:
+// a terminal answers at once, one over a network within a round trip,
+// and one that never answers keeps the start waiting no longer than this.
+constexpr int millisecondiPerRisposte = 200;
+
+// The most keys typed during that wait that are kept for the menu: the
+// wait ends once there are so many.
+constexpr std::size_t tastiMassimi = 256;
 
 // How many times a job started in the background stops itself to wait
 // for the terminal, before it takes the stop for one that can't happen (a
@@ -48,6 +58,9 @@ struct statoTerminale {
     volatile sig_atomic_t nostro = 0;     // whether it is ours
     sequenze seq;
     std::string uscitaDalMenu, uscitaDalCampo;  // the modes to turn off
+    int modoMeta = 0;          // the private mode that smm sets, if one
+    std::string metaNo;        // rmm, to put it back as the user had it
+    bool metaChiesto = false;  // the terminal was asked for it
 } t;
 
 // ---- Settings ----
@@ -162,6 +175,34 @@ void leggiIncolla() {
     }
 }
 
+// The number of the private mode that a sequence sets (set true) or
+// resets: CSI ? N h or CSI ? N l; 0 for any other sequence.
+int modoPrivato(const std::string& sequenza, bool set) {
+    const std::string inizio = "\x1b[?";
+    if (sequenza.size() < inizio.size() + 2 || sequenza.compare(0, inizio.size(), inizio) != 0 ||
+        sequenza.back() != (set ? 'h' : 'l'))
+        return 0;
+    int modo = 0;
+    for (std::size_t i = inizio.size(); i + 1 < sequenza.size(); ++i) {
+        if (sequenza[i] < '0' || sequenza[i] > '9' || modo > 99999)
+            return 0;
+        modo = modo * 10 + (sequenza[i] - '0');
+    }
+    return modo;
+}
+
+// The meta key's mode: smm, and rmm when the two set and reset the same
+// private mode, the only kind that a terminal can be asked about.
+void leggiMeta() {
+    t.seq.metaSi = capacita("smm");
+    const std::string no = capacita("rmm");
+    const int modo = modoPrivato(t.seq.metaSi, true);
+    if (modo != 0 && modo == modoPrivato(no, false)) {
+        t.modoMeta = modo;
+        t.metaNo = no;
+    }
+}
+
 // The sequences of the terminal named by TERM. The menu's clear also
 // erases the scrollback where the terminal can; a redraw's does not.
 void leggiSequenze() {
@@ -172,6 +213,9 @@ void leggiSequenze() {
     if (setupterm(nullptr, t.ingresso, &errore) != 0) {
         t.seq.pulisciVista = "\x1b[H\x1b[2J";
         t.seq.cancella = t.seq.pulisciVista + "\x1b[3J";
+        t.seq.angolo = "\x1b[H";
+        t.seq.cancellaRiga = "\x1b[K";
+        t.seq.cancellaSotto = "\x1b[J";
         t.seq.incollaSi = incollaEcma;
         t.seq.incollaNo = nonIncollaEcma;
         return;
@@ -180,12 +224,105 @@ void leggiSequenze() {
     t.seq.cancella = t.seq.pulisciVista;
     if (!t.seq.cancella.empty())
         t.seq.cancella += capacita("E3");
+    t.seq.angolo = capacita("home");
+    t.seq.cancellaRiga = capacita("el");
+    t.seq.cancellaSotto = capacita("ed");
     leggiIncolla();
     t.seq.tastierinoSi = capacita("smkx");
     t.seq.tastierinoNo = capacita("rmkx");
     if (tigetflag(const_cast<char*>("km")) > 0)
-        t.seq.metaSi = capacita("smm");
+        leggiMeta();
     del_curterm(cur_term);  // readline loads the description anew for itself
+}
+
+// ---- The meta key's mode as the user had it ----
+
+// What a private mode's state is, as DECRQM's reply (DECRPM) says it.
+enum statoModo { ignoto = 0, impostato = 1, azzerato = 2 };
+
+// The question, sent before smm in the same write, so that the terminal
+// answers for the mode as the user had it: DECRQM for the mode, then DA1,
+// which nearly every terminal answers, so that its reply closes the
+// replies.
+std::string domandaMeta() {
+    return "\x1b[?" + std::to_string(t.modoMeta) + "$p\x1b[c";
+}
+
+// What a control sequence read during the wait is: the reply to DA1
+// (CSI ? ... c), the reply to DECRQM for our mode (CSI ? N ; Ps $ y, its
+// state in stato), or something else, a key typed meanwhile.
+enum class tipoRisposta { da1, modo, altro };
+
+tipoRisposta tipoDi(const std::string& sequenza, int& stato) {
+    if (sequenza.compare(0, 3, "\x1b[?") != 0)
+        return tipoRisposta::altro;
+    if (sequenza.back() == 'c')
+        return tipoRisposta::da1;
+    const std::string attesa = "\x1b[?" + std::to_string(t.modoMeta) + ";";
+    if (sequenza.size() == attesa.size() + 3 && sequenza.compare(0, attesa.size(), attesa) == 0 &&
+        sequenza.compare(sequenza.size() - 2, 2, "$y") == 0) {
+        const char ps = sequenza[attesa.size()];
+        stato = ps == '1' ? impostato : ps == '2' ? azzerato : ignoto;
+        return tipoRisposta::modo;
+    }
+    return tipoRisposta::altro;
+}
+
+// Reads the terminal's replies until the reply to DA1, for at most
+// millisecondiPerRisposte. The keys typed meanwhile go back, in their
+// order, in front of what comes next; a reply that comes later is read
+// at the menu as one key that chooses nothing. Returns the mode's state.
+int leggiRisposte() {
+    const long long scadenza = orologio::fra(millisecondiPerRisposte);
+    std::string tasti;      // keys typed during the wait
+    std::string iniziata;   // a control sequence begun
+    int stato = ignoto;
+    bool finite = false;
+    while (!finite && tasti.size() < tastiMassimi && attesa::byteEntro(scadenza)) {
+        unsigned char c;
+        if (attesa::leggiByte(c, scadenza, false) != attesa::lettura::byte)
+            break;
+        const char byte = static_cast<char>(c);
+        if (byte == '\x1b' || (iniziata.size() == 1 && byte != '[')) {
+            tasti += iniziata;  // an Esc, or Alt with a key: no reply
+            iniziata.clear();
+        }
+        if (iniziata.empty() && byte != '\x1b') {
+            tasti.push_back(byte);
+            continue;
+        }
+        iniziata.push_back(byte);
+        if (iniziata.size() > 1 && (c < 0x20 || c > 0x7e)) {  // no control sequence holds it
+            tasti += iniziata;
+            iniziata.clear();
+        } else if (iniziata.size() > 2 && c >= 0x40) {  // its final byte
+            const tipoRisposta tipo = tipoDi(iniziata, stato);
+            finite = tipo == tipoRisposta::da1;
+            if (tipo == tipoRisposta::altro)
+                tasti += iniziata;
+            iniziata.clear();
+        }
+    }
+    tasti += iniziata;
+    attesa::rimetti(reinterpret_cast<const unsigned char*>(tasti.data()), tasti.size());
+    return stato;
+}
+
+// Asks the terminal for the meta key's mode, once at the start, and turns
+// it on: the way out turns it off again where the user had it off. A
+// terminal that does not say keeps it on, as the terminals' own default.
+void chiediMetaEAccendi() {
+    t.metaChiesto = true;
+    if (t.modoMeta == 0) {
+        manda(t.seq.incollaSi + t.seq.metaSi);
+        return;
+    }
+    manda(t.seq.incollaSi + domandaMeta() + t.seq.metaSi);
+    if (leggiRisposte() == azzerato) {
+        const senzaSegnali bloccati;
+        t.uscitaDalMenu += t.metaNo;
+        t.uscitaDalCampo += t.metaNo;
+    }
 }
 
 // ---- Writing ----
@@ -262,7 +399,10 @@ void entraInModoTasto() {
         return;
     t.aperto = 1;
     tcsetattr(t.ingresso, TCSANOW, &t.tasto);
-    manda(t.seq.incollaSi + t.seq.metaSi);
+    if (t.metaChiesto)
+        manda(t.seq.incollaSi + t.seq.metaSi);
+    else
+        chiediMetaEAccendi();
 }
 
 bool riprendi() {

@@ -9,7 +9,9 @@
 namespace terminale {
 
 // What the terminal is sent, read from the terminfo database: its clear,
-// with and without its scrollback; the marks around a paste and the meta
+// with and without its scrollback; the cursor's way to the top-left
+// corner and the erase of a row and of the rows below, which draw the
+// screen again with no clear; the marks around a paste and the meta
 // key's mode, which stay on for the whole run; and the keypad's mode, which
 // readline's settings may want at a field. A terminal that terminfo does
 // not know is taken for the ECMA-48 terminal it almost surely is; one it
@@ -19,6 +21,8 @@ namespace terminale {
 struct sequenze {
     std::string cancella;     // the screen and its scrollback
     std::string pulisciVista; // the screen alone
+    std::string angolo;       // the cursor to the top-left corner
+    std::string cancellaRiga, cancellaSotto;  // from the cursor on
     std::string incollaSi, incollaNo;
     std::string tastierinoSi, tastierinoNo;
     std::string metaSi;
@@ -40,9 +44,13 @@ int uscita();
 const sequenze& sequenza();
 
 // Puts key mode in force, the marks around a paste on, and the meta key's
-// mode on, so that Alt with a key never comes as the key alone. The meta
-// key's mode is left on at the end: it is the terminals' own default.
-// Nothing is touched while the terminal is another job's.
+// mode on, so that Alt with a key never comes as the key alone. The first
+// time, the terminal is asked in the same write how the user had the
+// meta key's mode, and its replies are awaited for a moment (keys typed
+// meanwhile are kept): where the user had it off, every way out turns it
+// off again; where the terminal does not say, it is left on, the
+// terminals' own default. Nothing is touched while the terminal is
+// another job's.
 void entraInModoTasto();
 
 // Back after a stop: the settings found now are the user's, unless they

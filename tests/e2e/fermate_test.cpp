@@ -216,7 +216,8 @@ TEST_P(FermataPiantata, DopoUnTasto) {
 INSTANTIATE_TEST_SUITE_P(Lavoro, FermataPiantata,
                          testing::Values(punto{"LetturaDelTasto", "read:tty@2=SIGTSTP"},
                                          punto{"ScritturaDelMenu", "write:1@2=SIGTSTP"},
-                                         punto{"AttesaSeguente", "poll:tty@2=SIGTSTP"}),
+                                         // The first poll: the start's wait for the meta key's mode.
+                                         punto{"AttesaSeguente", "poll:tty@3=SIGTSTP"}),
                          [](const testing::TestParamInfo<punto>& p) { return std::string(p.param.nome); });
 
 // A listing of 600 records, some 40 KB, written to a reader that does not

@@ -5,6 +5,7 @@
 // xfce4-terminal (VTE).
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "finestra.h"
@@ -166,5 +167,76 @@ TEST_P(Finestra, CampoInUnaFinestraStretta) {
 
 INSTANTIATE_TEST_SUITE_P(Terminali, Finestra, testing::ValuesIn(emulatori()),
                          [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
+
+}  // namespace
+
+// ---- The meta key's mode as the user had it ----
+
+namespace {
+
+// The terminals that take the meta key's mode (smm, rmm) and say it when
+// asked (DECRQM): xterm and mlterm.
+std::vector<emulatore> conModoMeta() {
+    std::vector<emulatore> scelti;
+    for (const emulatore& e : emulatori())
+        if (e.nome == "xterm" || e.nome == "mlterm")
+            scelti.push_back(e);
+    return scelti;
+}
+
+// The mode that tput sets before the program: off or on.
+struct modoMeta {
+    const char* nome;
+    const char* tput;
+    bool acceso;
+};
+
+void PrintTo(const modoMeta& modo, std::ostream* flusso) {
+    *flusso << modo.nome;
+}
+
+class ModoMeta : public testing::TestWithParam<std::tuple<emulatore, modoMeta>> {
+protected:
+    void SetUp() override {
+        if (sottoValgrind())
+            GTEST_SKIP() << "not one of the runs under valgrind";
+        const std::string mancanti = finestra::strumentiMancanti(std::get<0>(GetParam()));
+        const char* ci = std::getenv("CI");
+        if (!mancanti.empty() && ci != nullptr && *ci != '\0')
+            FAIL() << "CI lacks " << mancanti;
+        if (!mancanti.empty())
+            GTEST_SKIP() << "needs " << mancanti;
+    }
+};
+
+// The user turned the meta key's mode off (or on) with tput, then ran the
+// program, which turns it on for its run, and e: cat -v shows Alt+e as
+// the mode left by tput sends it. cat -v tried it before tput too, with
+// the terminal's default, the mode on: Alt sets the eighth bit of the
+// letter (M-), which the mode off never sends.
+TEST_P(ModoMeta, ComeLAvevaLUtente) {
+    const auto& [terminale, modo] = GetParam();
+    finestra x(terminale, std::string("tput ") + modo.tput, "alt+e");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    x.premi("alt+2");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza)) << "Alt+2 chose something";
+    x.premi("e");
+    EXPECT_TRUE(x.finitoCon(1));
+    const std::string acceso = x.provatoPrima();
+    ASSERT_EQ(acceso.rfind("M-", 0), 0u) << "the mode on sends Alt+e as " << acceso;
+    const std::string dopo = x.provaDopo();
+    if (modo.acceso)
+        EXPECT_EQ(dopo, acceso) << "the mode is not on after the program";
+    else
+        EXPECT_EQ(dopo.find("M-"), std::string::npos) << "the mode was left on after the program: " << dopo;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminali, ModoMeta,
+                         testing::Combine(testing::ValuesIn(conModoMeta()),
+                                          testing::Values(modoMeta{"Spento", "rmm", false},
+                                                          modoMeta{"Acceso", "smm", true})),
+                         [](const testing::TestParamInfo<std::tuple<emulatore, modoMeta>>& riga) {
+                             return std::get<0>(riga.param).nome + std::string(std::get<1>(riga.param).nome);
+                         });
 
 }  // namespace

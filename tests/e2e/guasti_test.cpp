@@ -114,7 +114,10 @@ class SegnalePrimaDellAttesa : public testing::TestWithParam<const char*> {};
 TEST_P(SegnalePrimaDellAttesa, RidisegnatoSenzaUnTasto) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
-    inProva p(std::string("poll:tty@1=") + GetParam());
+    // The first poll of the terminal is the start's wait for its answer on
+    // the meta key's mode (TERM=xterm-256color has smm); the second, the
+    // menu's wait.
+    inProva p(std::string("poll:tty@2=") + GetParam());
     const std::string quadro = sulTerminale(menu(0));
     EXPECT_TRUE(p.leggiFinche(
         [&] { return occorrenze(p.schermo(), quadro) == 2 && finisceCon(p.schermo(), ridisegno + quadro); }))
@@ -281,7 +284,7 @@ TEST(UscitaDalMenu, IncollaTraMarcheSpento) {
 TEST(PilaEsaurita, IlTerminaleTornaComEra) {
     if (sottoValgrind())
         GTEST_SKIP() << "not one of the runs under valgrind";
-    inProva p("poll:tty@1=overflow");
+    inProva p("poll:tty@2=overflow");  // @1: the wait for the meta key's mode
     EXPECT_EQ(p.stato(), 128 + SIGSEGV);
     const termios dopo = p.impostazioni();
     EXPECT_NE(dopo.c_lflag & ICANON, 0u) << "line editing is still off";

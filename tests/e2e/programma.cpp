@@ -53,7 +53,7 @@ avvio avvioProgramma(const cartellaTemporanea& cartella) {
 }
 
 const std::string pulisci = "\x1b[H\x1b[2J\x1b[3J";
-const std::string ridisegno = "\x1b[H\x1b[2J";
+const std::string ridisegno = "\x1b[H\x1b[K\r\n\x1b[J\x1b[H";
 
 std::string domandaSulTerminale(const std::string& domanda) {
     std::string disegnata;

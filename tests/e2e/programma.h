@@ -35,7 +35,10 @@ avvio avvioProgramma(const cartellaTemporanea& cartella);
 extern const std::string pulisci;
 
 // What it sends before it draws the screen again after a new size or a
-// continue: the clear of the window alone, which keeps the scrollback.
+// continue: the window emptied with no clear, which several terminals
+// would keep in their scrollback (the first row erased from the corner,
+// then the rest from the second row down, and the cursor back at the
+// corner).
 extern const std::string ridisegno;
 
 // A text as a terminal shows it: each newline as carriage return and

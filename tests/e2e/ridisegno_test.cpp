@@ -1,7 +1,8 @@
 // The screen drawn again after a resize or a continue shows what the user
 // saw: bytes typed in a field come back in their escaped form, never as
 // the sequences they spell; a field's question is drawn once at any width;
-// and the terminal's scrollback outlives the redraw.
+// and the terminal's scrollback outlives the redraw, which adds nothing
+// to it.
 #include <string>
 #include <tuple>
 #include <vector>
@@ -227,5 +228,47 @@ TEST(Ridisegno, IlRidimensionamentoTieneLaStoria) {
     t.premi("e");
     EXPECT_TRUE(t.finitoCon(1));
 }
+
+// Five resizes of the width alone, at the menu or at a field, in tmux,
+// which keeps a window cleared from its top-left corner in its scrollback
+// (scroll-on-clear): the screen shows the menu, or the field with what
+// was typed, after each, and the scrollback holds no more lines than
+// before them.
+class RidimensionamentiSenzaStoria : public testing::TestWithParam<bool> {};
+
+TEST_P(RidimensionamentiSenzaStoria, LaStoriaNonCresce) {
+    if (sottoValgrind())
+        GTEST_SKIP() << "not one of the runs under valgrind";
+    const bool inCampo = GetParam();
+    terminale t;
+    ASSERT_EQ(t.formato("#{scroll-on-clear}"), "1") << "tmux keeps no cleared window: nothing to test";
+    std::string quadro = menu(0);
+    ASSERT_TRUE(t.aspettaSchermo(quadro));
+    if (inCampo) {
+        t.premi("1");
+        t.digita("Anna");
+        quadro += promptNome + "Anna";
+        ASSERT_TRUE(t.aspettaSchermo(quadro));
+    }
+    const std::string prima = t.formato("#{history_size}");
+    for (const int colonne : {70, 64, 78, 66, larghezzaSchermo}) {
+        t.ridimensiona(colonne);
+        ASSERT_TRUE(t.aspettaSchermo(quadro)) << "at " << colonne << " columns";
+    }
+    EXPECT_EQ(t.formato("#{history_size}"), prima) << "the redraws added to the scrollback";
+    if (inCampo) {
+        t.premi("Enter");
+        t.digita("Neri 1");
+        t.premi("Enter");
+        ASSERT_TRUE(t.aspettaSchermo(menu(1)));
+    }
+    t.premi("e");
+    EXPECT_TRUE(t.finitoCon(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ridisegno, RidimensionamentiSenzaStoria, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& caso) {
+                             return std::string(caso.param ? "NelCampo" : "AlMenu");
+                         });
 
 }  // namespace

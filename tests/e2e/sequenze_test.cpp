@@ -62,7 +62,9 @@ std::vector<casoTerm> casi() {
         {"vt100_con_xon", "vt100", "\x1b[H\x1b[J", true, {nul}},
         // The tests' own terminal: its entry's marks of a paste, and the
         // clear with the erase of the scrollback.
-        {"xterm_256color", "xterm-256color", "\x1b[H\x1b[2J\x1b[3J", true, {nul}, "\x1b[?1034h"},
+        // The question on the meta key's mode goes before the mode, in
+        // the same write; a terminal that answers nothing gets no rmm.
+        {"xterm_256color", "xterm-256color", "\x1b[H\x1b[2J\x1b[3J", true, {nul}, "\x1b[?1034$p\x1b[c\x1b[?1034h"},
         // Terminals that terminfo knows, with no marks of a paste and a
         // clear that is not ECMA-48's: no private mode of any kind.
         // adm3a has no xon: its clear's millisecond of padding goes as

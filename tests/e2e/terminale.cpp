@@ -318,7 +318,10 @@ void terminale::incolla(const std::string& testo) {
 // what a command that has ended wrote last. What comes before the
 // program's last clear can't show: only the rest is sent.
 schermata terminale::mostrato(const std::string& byte, int colonne) {
-    const size_t ultima = byte.rfind(ridisegno);  // either clear
+    const size_t ridisegnato = byte.rfind(ridisegno), pulito = byte.rfind(pulisci);
+    const size_t ultima = ridisegnato == std::string::npos ? pulito
+                          : pulito == std::string::npos    ? ridisegnato
+                                                           : std::max(ridisegnato, pulito);
     terminale vetrina{soloCartella{}};
     scriviFile(vetrina.cartella_.file("byte"), byte.substr(ultima == std::string::npos ? 0 : ultima));
     vetrina.avvia({"sh", "-c", R"(stty -opost; cat "$0"; printf '\033]2;%s\033\\' fatto; exec sleep 600)",
