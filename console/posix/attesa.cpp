@@ -128,6 +128,15 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
     }
 }
 
+std::size_t letti(const unsigned char*& byte) {
+    byte = blocco.byte + blocco.presi;
+    return blocco.letti - blocco.presi;
+}
+
+void prendi(std::size_t quanti) {
+    blocco.presi += quanti;
+}
+
 void rimetti(const unsigned char* byte, std::size_t quanti) {
     if (quanti > blocco.presi) {
         const std::size_t resto = blocco.letti - blocco.presi;

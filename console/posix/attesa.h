@@ -33,6 +33,12 @@ enum class lettura { byte, scaduta, chiusa, ridimensionato, ripreso };
 // is there in one read.
 lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 
+// The bytes read from the terminal and not yet taken, to be looked at in
+// bulk, with no read: how many, and where they are, until the next call
+// here. prendi takes the first quanti of them.
+std::size_t letti(const unsigned char*& byte);
+void prendi(std::size_t quanti);
+
 // Puts bytes taken from the terminal back in front of those not yet
 // taken, for the next reads, in the same order; with those, no more than
 // BUFSIZ bytes.

@@ -130,12 +130,14 @@ void ridisegna(bool ripreso) {
     }
     rl_set_prompt(c.domanda.c_str());  // where the question wraps, at the new width
     rl_forced_update_display();
+    std::fflush(rl_outstream);
 }
 
 // The next byte for readline, however long it takes. A new size or a
 // continue that comes meanwhile is put back for the field's loop: it is
 // not acted on inside readline's own read.
 int prossimoByte() {
+    std::fflush(rl_outstream);
     segnali::eventi visti;
     for (;;) {
         unsigned char byte;
@@ -206,6 +208,8 @@ extern "C" int fuoriIncolla(int, int) {
 // What readline draws goes through the screen's buffer, when standard
 // output is the terminal: a key's echo, or a field's question after the
 // frame before it, goes out in the frame's write, when the program waits.
+// readline's own buffer is emptied into it after each of its calls, and
+// before each wait inside one.
 extern "C" ssize_t scriviPerReadline(void*, const char* dati, std::size_t quanti) {
     schermo::passa(dati, quanti);
     return static_cast<ssize_t>(quanti);
@@ -216,7 +220,7 @@ FILE* versoLoSchermo() {
     funzioni.write = scriviPerReadline;
     FILE* flusso = fopencookie(nullptr, "w", funzioni);
     if (flusso != nullptr)
-        setvbuf(flusso, nullptr, _IONBF, 0);
+        setvbuf(flusso, nullptr, _IOFBF, BUFSIZ);
     return flusso;
 }
 
@@ -292,51 +296,80 @@ void prendiDomanda() {
     c.domanda = comeSulloSchermo(ritirata ? riga : schermo::sulTerminale() ? schermo::riga() : "");
 }
 
+// A paste at the field, as far as it came: its text not yet in the line,
+// and how much of its end marker has come.
+struct incollato {
+    std::string testo;
+    std::size_t marcatore = 0;
+};
+
+// What a byte of a paste did: nothing more than add to it, end it (its
+// end marker is whole), or end the line (CR or LF).
+enum class esitoIncolla { avanti, finito, aCapo };
+
+// Takes a byte of a paste. Every byte is text, but a NUL, which can't be
+// in a line, and the bytes of the end marker; a marker cut short is text.
+esitoIncolla byteIncollato(incollato& in, unsigned char byte) {
+    if (byte == static_cast<unsigned char>(fineIncolla[in.marcatore]))
+        return ++in.marcatore == sizeof fineIncolla - 1 ? esitoIncolla::finito : esitoIncolla::avanti;
+    in.testo.append(fineIncolla, in.marcatore);
+    in.marcatore = byte == fineIncolla[0] ? 1 : 0;
+    if (byte == '\r' || byte == '\n')
+        return esitoIncolla::aCapo;
+    if (in.marcatore == 0 && byte != '\0')
+        in.testo.push_back(static_cast<char>(byte));
+    return esitoIncolla::avanti;
+}
+
+// The paste's text so far goes into the line, and the line is drawn.
+void inserisci(incollato& in) {
+    if (!in.testo.empty())
+        rl_insert_text(in.testo.c_str());
+    in.testo.clear();
+    vista();
+}
+
 // A paste at the field: its text goes into the line as it stands, every
 // byte of it, with no key's meaning, and the line is drawn once the bytes
 // read so far are in. A line's end in it ends the field, as Enter does,
 // and the rest of the paste goes to the next field, or to the menu. Its
-// bytes are read in blocks: they come together, and its end marker says
-// where they stop. It ends at that marker, or after a silence that no
-// paste has within it, when its end marker was lost.
+// bytes are read in blocks, and taken a block at a time: they come
+// together, and its end marker says where they stop. It ends at that
+// marker, or after a silence that no paste has within it, when its end
+// marker was lost.
 void incollaNelCampo() {
-    std::string testo;
-    std::size_t marcatore = 0;  // bytes of the end marker seen so far
-    const auto inserisci = [&testo] {
-        if (!testo.empty())
-            rl_insert_text(testo.c_str());
-        testo.clear();
-        rl_redisplay();
-    };
+    incollato in;
     while (c.incolla) {
         unsigned char byte;
         const attesa::lettura letta = attesa::leggiByte(byte, orologio::fra(silenzioDelIncolla), true);
         if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
-            inserisci();
+            inserisci(in);
             ridisegna(letta == attesa::lettura::ripreso);
             continue;
         }
-        if (letta != attesa::lettura::byte) {
-            c.incolla = false;
+        if (letta != attesa::lettura::byte)
             break;
+        const unsigned char* resto = nullptr;
+        const std::size_t quanti = attesa::letti(resto);
+        std::size_t presi = 0;
+        esitoIncolla esito = byteIncollato(in, byte);
+        while (esito == esitoIncolla::avanti && presi < quanti) {
+            byte = resto[presi++];
+            esito = byteIncollato(in, byte);
         }
-        if (byte == fineIncolla[marcatore]) {
-            if (++marcatore == sizeof fineIncolla - 1)
-                c.incolla = false;
-            continue;
-        }
-        testo.append(fineIncolla, marcatore);
-        marcatore = byte == fineIncolla[0] ? 1 : 0;
-        if (byte == '\r' || byte == '\n') {
-            inserisci();
+        attesa::prendi(presi);
+        if (esito == esitoIncolla::finito)
+            break;
+        if (esito == esitoIncolla::aCapo) {
+            inserisci(in);
             c.byte = byte;
             rl_callback_read_char();
+            std::fflush(rl_outstream);
             return;
         }
-        if (marcatore == 0 && byte != '\0')
-            testo.push_back(static_cast<char>(byte));
     }
-    inserisci();
+    c.incolla = false;
+    inserisci(in);
 }
 
 // Reads one line at the terminal: the field's loop waits for each byte
@@ -349,6 +382,7 @@ bool leggiRiga(std::string& riga) {
     rl_already_prompted = c.domandaNostra ? 1 : 0;
     dimensioniPerReadline();  // the question is laid out at the window's width now
     rl_callback_handler_install(c.domanda.c_str(), suRiga);
+    std::fflush(rl_outstream);
     terminale::inCampo(true);
     while (!c.finita) {
         if (c.incolla) {
@@ -360,6 +394,7 @@ bool leggiRiga(std::string& riga) {
         if (letta == attesa::lettura::byte) {
             c.byte = byte;
             rl_callback_read_char();
+            std::fflush(rl_outstream);
         } else if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
             ridisegna(letta == attesa::lettura::ripreso);
         } else {

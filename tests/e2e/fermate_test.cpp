@@ -214,7 +214,7 @@ TEST_P(FermataPiantata, DopoUnTasto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lavoro, FermataPiantata,
-                         testing::Values(punto{"LetturaDelTasto", "read:tty@2=SIGTSTP"},
+                         testing::Values(punto{"LetturaDelTasto", "read:tty@1=SIGTSTP"},
                                          punto{"ScritturaDelMenu", "write:1@2=SIGTSTP"},
                                          // The first poll: the start's wait for the meta key's mode.
                                          punto{"AttesaSeguente", "poll:tty@3=SIGTSTP"}),
