@@ -66,6 +66,8 @@ protected:
     // The program has surely taken so many more of the bytes typed (it
     // drew the menu that follows them).
     void conferma(std::size_t byte) { confermati_ += byte; }
+    // True while bytes queued wait for the terminal to take them.
+    bool inCoda() const { return !pendenti_.empty(); }
     // Ends the run at the end of this round.
     void ferma() { fermato_ = true; }
 

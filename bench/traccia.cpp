@@ -1,0 +1,149 @@
+#include "traccia.h"
+
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+// The clear that starts every menu, as strace writes the escape in it.
+const std::string cancellaInTraccia = "\\33[2J";
+
+// The line from the call's name on: past the process id and the time
+// that strace -f -tt puts first.
+std::string senzaPrefisso(const std::string& riga) {
+    std::size_t da = 0;
+    for (;;) {
+        while (da < riga.size() && riga[da] == ' ')
+            ++da;
+        const std::size_t fine = riga.find(' ', da);
+        if (fine == std::string::npos || riga.find_first_not_of("0123456789:.", da) < fine)
+            return riga.substr(da);
+        da = fine;
+    }
+}
+
+bool soloCifre(const std::string& testo) {
+    return !testo.empty() && testo.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The arguments of a call, up to the first two, as written.
+std::vector<std::string> primiArgomenti(const std::string& chiamata) {
+    std::vector<std::string> argomenti;
+    std::size_t da = chiamata.find('(') + 1;
+    while (argomenti.size() < 2 && da < chiamata.size()) {
+        const std::size_t fine = chiamata.find_first_of(",)", da);
+        if (fine == std::string::npos)
+            break;
+        argomenti.push_back(chiamata.substr(da, fine - da));
+        if (chiamata[fine] == ')')
+            break;
+        da = fine + 2;
+    }
+    return argomenti;
+}
+
+// The error a call failed with, as in "= -1 EAGAIN (...)"; none when it
+// did not fail.
+std::string erroreDi(const std::string& chiamata) {
+    const std::size_t uguale = chiamata.rfind(" = ");
+    if (uguale == std::string::npos || chiamata.compare(uguale + 3, 3, "-1 ") != 0)
+        return {};
+    const std::size_t da = uguale + 6;
+    return chiamata.substr(da, chiamata.find(' ', da) - da);
+}
+
+// A line of the trace as a call; false for a line that is none.
+bool comeChiamata(const std::string& riga, chiamata& c) {
+    const std::string testo = senzaPrefisso(riga);
+    const std::size_t parentesi = testo.find('(');
+    if (testo.empty() || !(std::isalpha(static_cast<unsigned char>(testo[0])) || testo[0] == '_') ||
+        parentesi == std::string::npos)
+        return false;
+    c.nome = testo.substr(0, parentesi);
+    c.vista = c.nome;
+    const std::vector<std::string> argomenti = primiArgomenti(testo);
+    if (!argomenti.empty() && soloCifre(argomenti[0])) {
+        c.fd = std::stoi(argomenti[0]);
+        c.vista += "(" + argomenti[0];
+        if (c.nome == "ioctl" && argomenti.size() > 1)
+            c.vista += ", " + argomenti[1];
+        c.vista += ")";
+    }
+    const std::string errore = erroreDi(testo);
+    if (!errore.empty())
+        c.vista += " " + errore;
+    c.quadro = c.nome == "write" && testo.find(cancellaInTraccia) != std::string::npos;
+    return true;
+}
+
+}  // namespace
+
+std::vector<chiamata> leggiTraccia(const std::string& percorso) {
+    std::ifstream file(percorso);
+    if (!file)
+        throw std::runtime_error("no trace in " + percorso);
+    std::vector<chiamata> chiamate;
+    std::string riga;
+    while (std::getline(file, riga)) {
+        chiamata c;
+        if (comeChiamata(riga, c))
+            chiamate.push_back(std::move(c));
+    }
+    return chiamate;
+}
+
+std::vector<std::vector<chiamata>> perCiclo(const std::vector<chiamata>& chiamate) {
+    std::vector<std::vector<chiamata>> cicli(1);
+    for (const chiamata& c : chiamate) {
+        cicli.back().push_back(c);
+        if (c.quadro)
+            cicli.emplace_back();
+    }
+    return cicli;
+}
+
+std::map<int, std::string> descrittori(const std::string& percorso) {
+    std::ifstream file(percorso);
+    std::map<int, std::string> quali;
+    std::string riga;
+    while (std::getline(file, riga)) {
+        const std::string testo = senzaPrefisso(riga);
+        const std::size_t uguale = testo.rfind(" = ");
+        if (uguale == std::string::npos)
+            continue;
+        const std::string risultato = testo.substr(uguale + 3, testo.find(' ', uguale + 3) - uguale - 3);
+        const std::vector<std::string> argomenti = primiArgomenti(testo);
+        const std::size_t virgolette = testo.find('"');
+        if ((testo.rfind("openat(", 0) == 0 || testo.rfind("open(", 0) == 0) && soloCifre(risultato) &&
+            virgolette != std::string::npos) {
+            quali[std::stoi(risultato)] = testo.substr(virgolette + 1, testo.find('"', virgolette + 1) - virgolette - 1);
+        } else if ((testo.rfind("dup", 0) == 0 || (testo.rfind("fcntl(", 0) == 0 && testo.find("F_DUPFD") != std::string::npos)) &&
+                   soloCifre(risultato) && !argomenti.empty()) {
+            quali[std::stoi(risultato)] = "a copy of " + argomenti[0];
+        } else if (testo.rfind("pipe", 0) == 0 && risultato == "0") {
+            const std::size_t da = testo.find('[') + 1;
+            const std::size_t virgola = testo.find(',', da);
+            const std::size_t fine = testo.find(']', da);
+            if (da == 0 || virgola == std::string::npos || fine == std::string::npos)
+                continue;
+            quali[std::stoi(testo.substr(da, virgola - da))] = "a pipe's read end";
+            quali[std::stoi(testo.substr(virgola + 1, fine - virgola - 1))] = "a pipe's write end";
+        }
+    }
+    return quali;
+}
+
+std::string elenca(const std::vector<chiamata>& ciclo) {
+    std::string elenco;
+    for (std::size_t i = 0; i < ciclo.size();) {
+        std::size_t fine = i + 1;
+        while (fine < ciclo.size() && ciclo[fine].vista == ciclo[i].vista)
+            ++fine;
+        elenco += (elenco.empty() ? "" : ", ") + ciclo[i].vista;
+        if (fine - i > 1)
+            elenco += " ×" + std::to_string(fine - i);
+        i = fine;
+    }
+    return elenco.empty() ? "none" : elenco;
+}
