@@ -12,8 +12,8 @@
 //                                            show the frame after a paste
 //
 // Options: --program PATH (default: the program built beside this tool),
-// --repetitions R (sessions only: the session of each N runs R times and
-// each figure keeps its least value), --counts-only (only the targets that
+// --repetitions R (sessions and paste: each session runs R times and each
+// figure keeps its least value), --counts-only (only the targets that
 // do not follow the machine's speed are judged: system calls, writes per
 // frame, memory per record; times are reported), --traces DIR (syscalls
 // only: strace's traces, with times, are kept in DIR). Prints Markdown
@@ -463,6 +463,25 @@ int chiamate(const opzioni& o) {
     return stampaObiettivi(obiettivi) ? 0 : 1;
 }
 
+// The time from a paste typed at a person's pace to the frame that
+// follows it, and the program's CPU time in it: of the runs asked for,
+// the one of least time.
+risposta tempoDiIncolla(const opzioni& o, bool campo, long byte) {
+    risposta migliore;
+    for (int i = 0; i < o.ripetizioni; ++i) {
+        piano p;
+        p.alPasso = true;
+        p.copione = incollaIn(campo, byte);
+        const bilancio b = sessioneRiuscita(o, p);
+        const std::size_t indice = campo ? 1 : 0;  // at the field, '1' comes first
+        if (b.risposte.size() <= indice)
+            throw std::runtime_error("the paste's frame was not seen");
+        if (i == 0 || b.risposte[indice].secondi < migliore.secondi)
+            migliore = b.risposte[indice];
+    }
+    return migliore;
+}
+
 // A word pasted at a person's pace into the first field typed at the
 // terminal, the rest of the record typed after it, or pasted at the menu,
 // where it is one key that chooses nothing: the time from the paste typed
@@ -470,12 +489,15 @@ int chiamate(const opzioni& o) {
 // drawn again at the menu), as the pilot sees it. Up to 1 MiB a paste
 // must take no longer than its share of a second a MiB at the field, 0.6
 // s at the menu, and a small one no less than the pilot's own look takes;
-// 10 MiB at the field no longer than 12 times 1 MiB.
+// 10 MiB at the field no longer than 12 times 1 MiB. Each time is the
+// least of --repetitions runs.
 int incolla(const opzioni& o) {
     std::cout << "A word pasted at a person's pace into the first field typed at the terminal, the rest of the "
                  "record after it, or pasted at the menu: the time from the paste typed to the frame that follows "
-                 "it, drawn.\n\n"
-              << "| bytes pasted | where | to the frame that follows | bytes per second |\n|---:|---|---:|---:|\n";
+                 "it, drawn, and the program's CPU time (user and system) in that time; of "
+              << o.ripetizioni << " run(s), the quickest.\n\n"
+              << "| bytes pasted | where | to the frame that follows | the program's CPU in it | bytes per second |\n"
+              << "|---:|---|---:|---:|---:|\n";
     struct dove {
         const char* nome;
         bool campo;
@@ -487,18 +509,13 @@ int incolla(const opzioni& o) {
     for (long byte : o.numeri) {
         const double quantiMib = static_cast<double>(byte) / mib;
         for (const dove& d : posti) {
-            piano p;
-            p.alPasso = true;
-            p.copione = incollaIn(d.campo, byte);
-            const bilancio b = sessioneRiuscita(o, p);
-            const std::size_t indice = d.campo ? 1 : 0;  // at the field, '1' comes first
-            if (b.risposte.size() <= indice)
-                throw std::runtime_error("the paste's frame was not seen");
-            const double secondi = b.risposte[indice];
+            const risposta r = tempoDiIncolla(o, d.campo, byte);
+            const double secondi = r.secondi;
             if (d.campo)
                 alCampo[byte] = secondi;
             std::cout << "| " << migliaia(byte) << " | " << d.nome << " | " << fisso(secondi, 3) << " s | "
-                      << migliaia(static_cast<long>(static_cast<double>(byte) / secondi)) << " |\n";
+                      << fisso(r.cpu, 3) << " s | " << migliaia(static_cast<long>(static_cast<double>(byte) / secondi))
+                      << " |\n";
             if (byte > mib)
                 continue;
             const double limite = std::max(massimo(d.limite) * quantiMib, massimo("paste-least"));

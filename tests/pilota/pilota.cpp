@@ -45,12 +45,15 @@ long kibDi(const std::string& percorso, const std::string& etichetta) {
 // nanoseconds (finer than the clock ticks of stat), and the resident memory
 // from a walk of its pages (the running count of status may lag by a few
 // hundred KiB).
-rilievo rileva(pid_t pid) {
-    rilievo r;
+double cpuDi(pid_t pid) {
     std::ifstream tempi(proc(pid, "schedstat"));
     double nanosecondi = 0;
-    if (tempi >> nanosecondi)
-        r.cpu = nanosecondi / 1e9;
+    return tempi >> nanosecondi ? nanosecondi / 1e9 : 0;
+}
+
+rilievo rileva(pid_t pid) {
+    rilievo r;
+    r.cpu = cpuDi(pid);
     r.residenteKiB = kibDi(proc(pid, "smaps_rollup"), "Rss:");
     return r;
 }
@@ -207,7 +210,8 @@ private:
             return;
         const auto adesso = orologio::now();
         if (tastoInVolo_ > 0) {
-            b_.risposte.push_back(std::chrono::duration<double>(adesso - battuto_).count());
+            b_.risposte.push_back({std::chrono::duration<double>(adesso - battuto_).count(),
+                                   cpuDi(programma()) - cpuBattuto_});
             conferma(tastoInVolo_);
             tastoInVolo_ = 0;
         }
@@ -222,6 +226,7 @@ private:
         if (!digita(tasti.substr(posizione_, quanti)))
             return;
         battuto_ = adesso;
+        cpuBattuto_ = cpuDi(programma());
         tastoInVolo_ = quanti;
         attesi_ = bytesLetti(programma()) + static_cast<long long>(quanti);
         vistoFermo_ = false;
@@ -270,6 +275,7 @@ private:
     long long attesi_ = 0;         // bytes the program will have read by then
     bool vistoFermo_ = false;      // the last look saw it so, and nothing came since
     orologio::time_point battuto_; // when that key was typed
+    double cpuBattuto_ = 0;        // and the program's CPU time then
 };
 
 }  // namespace

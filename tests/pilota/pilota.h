@@ -40,6 +40,13 @@ struct rilievo {
     long residenteKiB = 0;   // resident memory now, page by page
 };
 
+// A key typed at a person's pace, until its frame was drawn: the wall
+// time, and the program's CPU time (user and system) in it.
+struct risposta {
+    double secondi = 0;
+    double cpu = 0;
+};
+
 // What the run cost and how it ended.
 struct bilancio {
     int stato = -1;                 // exit status, or 128 + the signal that ended it
@@ -50,9 +57,9 @@ struct bilancio {
     long menuDisegnati = 0;         // how many times the screen was cleared
     double secondi = 0;             // wall-clock time of the run
     std::vector<rilievo> rilievi;   // one for each stop
-    // At a person's pace, for each key but the last: seconds from its
-    // typing to its frame drawn.
-    std::vector<double> risposte;
+    // At a person's pace, for each key but the last: from its typing to
+    // its frame drawn.
+    std::vector<risposta> risposte;
     std::string coda;               // the last bytes the terminal showed
 };
 
