@@ -149,9 +149,15 @@ private:
 // pace, counts the menus, and stops where asked.
 class pilotaggio : public guida {
 public:
+    // Keys typed ahead are typed as the program starts, as a user types
+    // while it loads: the program finds its first key there already, as
+    // it finds every later one.
     pilotaggio(const avvio& a, const piano& p, bilancio& b)
         : guida(a, std::chrono::seconds(p.silenzioMassimo)), p_(p), b_(b),
-          daBattere_(p.copione), daConfermare_(p.copione) {}
+          daBattere_(p.copione), daConfermare_(p.copione) {
+        if (!p.alPasso)
+            batti();
+    }
 
 private:
     // Keeps the tail of what the terminal shows, and counts the menus in it.
