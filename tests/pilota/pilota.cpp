@@ -41,16 +41,16 @@ long kibDi(const std::string& percorso, const std::string& etichetta) {
     return 0;
 }
 
-// CPU time and memory of a process, from /proc: the scheduler's count of
-// nanoseconds (finer than the clock ticks of stat), and the resident memory
-// from a walk of its pages (the running count of status may lag by a few
-// hundred KiB).
+// CPU time of a process, user and system, from /proc: the scheduler's
+// count of nanoseconds (finer than the clock ticks of stat).
 double cpuDi(pid_t pid) {
     std::ifstream tempi(proc(pid, "schedstat"));
     double nanosecondi = 0;
     return tempi >> nanosecondi ? nanosecondi / 1e9 : 0;
 }
 
+// CPU time and memory of a process: the resident memory from a walk of
+// its pages (the running count of status may lag by a few hundred KiB).
 rilievo rileva(pid_t pid) {
     rilievo r;
     r.cpu = cpuDi(pid);
