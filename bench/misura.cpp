@@ -236,8 +236,8 @@ conteggio riassumi(const std::vector<std::vector<chiamata>>& cicli, std::size_t 
         c.chiamate += static_cast<long>(cicli[i].size());
         for (const chiamata& una : cicli[i]) {
             c.scritture += una.nome == "write" ? 1 : 0;
-            if (una.fd >= 0)
-                c.descrittori[una.fd] = true;
+            for (int fd : una.fd)
+                c.descrittori[fd] = true;
         }
         ++c.elenchi[elenca(cicli[i])];
     }
@@ -356,26 +356,27 @@ void stampaDescrittori(const std::vector<conteggio>& tutti, const std::map<int, 
     std::cout << ".\n";
 }
 
-// The lists of calls of one kind of cycle, the most frequent first: those
-// that five cycles or more made, and how many others there were.
+// The lists of calls of one kind of cycle, the most frequent first: six
+// at most, and how many cycles made the others.
 void stampaElenchi(const char* tipo, const char* modo, const conteggio& c) {
+    constexpr std::size_t elenchiMostrati = 6;
     std::vector<std::pair<long, std::string>> ordinati;
     for (const auto& [elenco, volte] : c.elenchi)
         ordinati.emplace_back(volte, elenco);
-    std::sort(ordinati.begin(), ordinati.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    long altri = 0, elenchiAltri = 0;
+    std::stable_sort(ordinati.begin(), ordinati.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    long altri = 0;
     for (std::size_t i = 0; i < ordinati.size(); ++i) {
-        if (i > 0 && ordinati[i].first < 5 && ordinati[i].first * 100 < c.cicli) {
+        if (i >= elenchiMostrati) {
             altri += ordinati[i].first;
-            ++elenchiAltri;
             continue;
         }
         std::cout << "| " << tipo << " | " << modo << " | " << migliaia(ordinati[i].first) << " | "
                   << ordinati[i].second << " |\n";
     }
     if (altri > 0)
-        std::cout << "| " << tipo << " | " << modo << " | " << migliaia(altri) << " | " << migliaia(elenchiAltri)
-                  << " other lists, each of fewer than 5 cycles (see --traces) |\n";
+        std::cout << "| " << tipo << " | " << modo << " | " << migliaia(altri) << " | "
+                  << migliaia(static_cast<long>(ordinati.size() - elenchiMostrati))
+                  << " other lists (the trace shows them: --traces) |\n";
 }
 
 // System calls per menu cycle, keys typed ahead and at a person's pace,
@@ -413,7 +414,9 @@ int chiamate(const opzioni& o) {
     for (std::size_t t = 0; t < quantiTipi; ++t)
         for (int m = 0; m < 2; ++m)
             stampaElenchi(tipiCiclo[t].nome, nomiModi[m], modi[m][t]);
-    stampaDescrittori(modi[0], quali);
+    std::vector<conteggio> tutti = modi[0];
+    tutti.insert(tutti.end(), modi[1].begin(), modi[1].end());
+    stampaDescrittori(tutti, quali);
 
     std::cout << "\nA word of " << migliaia(byteContati) << " bytes pasted at a person's pace, at the menu and "
                  "into the first field typed at the terminal: the calls of the session beyond those of the same "

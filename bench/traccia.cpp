@@ -53,6 +53,24 @@ std::string erroreDi(const std::string& chiamata) {
     return chiamata.substr(da, chiamata.find(' ', da) - da);
 }
 
+// A poll as the figures show it: the descriptors it waits for and how
+// long, "poll([7, 3], -1)", from "poll([{fd=7, ...}, {fd=3, ...}], 2, -1)".
+std::string vistaPoll(const std::string& chiamata, std::vector<int>& fd) {
+    const std::size_t fineElenco = chiamata.find("], ");
+    const std::size_t fineArgomenti = chiamata.find(") = ");
+    if (fineElenco == std::string::npos || fineArgomenti == std::string::npos || fineArgomenti < fineElenco)
+        return "poll";
+    std::string vista = "poll([";
+    for (std::size_t p = chiamata.find("fd=", 0); p < fineElenco; p = chiamata.find("fd=", p + 3)) {
+        const std::string numero = chiamata.substr(p + 3, chiamata.find_first_of(",}", p) - p - 3);
+        vista += (vista.back() == '[' ? "" : ", ") + numero;
+        if (soloCifre(numero))
+            fd.push_back(std::stoi(numero));
+    }
+    const std::size_t virgola = chiamata.rfind(", ", fineArgomenti);
+    return vista + "], " + chiamata.substr(virgola + 2, fineArgomenti - virgola - 2) + ")";
+}
+
 // A line of the trace as a call; false for a line that is none.
 bool comeChiamata(const std::string& riga, chiamata& c) {
     const std::string testo = senzaPrefisso(riga);
@@ -61,10 +79,10 @@ bool comeChiamata(const std::string& riga, chiamata& c) {
         parentesi == std::string::npos)
         return false;
     c.nome = testo.substr(0, parentesi);
-    c.vista = c.nome;
+    c.vista = c.nome == "poll" ? vistaPoll(testo, c.fd) : c.nome;
     const std::vector<std::string> argomenti = primiArgomenti(testo);
     if (!argomenti.empty() && soloCifre(argomenti[0])) {
-        c.fd = std::stoi(argomenti[0]);
+        c.fd.push_back(std::stoi(argomenti[0]));
         c.vista += "(" + argomenti[0];
         if (c.nome == "ioctl" && argomenti.size() > 1)
             c.vista += ", " + argomenti[1];

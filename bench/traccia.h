@@ -9,11 +9,12 @@
 
 // One system call: its name, and as the figures show it, with the
 // descriptor it works on and the error it failed with: "read(3)",
-// "read(3) EAGAIN", "ioctl(3, TCGETS)", "poll".
+// "read(3) EAGAIN", "ioctl(3, TCGETS)"; a poll with the descriptors it
+// waits for and how long, in milliseconds: "poll([7, 3], -1)".
 struct chiamata {
     std::string nome;
     std::string vista;
-    int fd = -1;          // the descriptor it works on, if any
+    std::vector<int> fd;  // the descriptors it works on
     bool quadro = false;  // a write that holds the clear: a menu drawn
 };
 
