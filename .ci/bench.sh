@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 # The switch: targets that the program does not meet yet, by their names in
 # bench/obiettivi.h, are reported and not judged. Take a name out once the
 # program meets its target; empty, every target is judged.
-# (paste-field-growth, a time, is judged only in the full run anyway.)
-export VEMBRO_BENCH_REPORTED="paste-field-growth"
+# Today every target that this run judges is met.
+export VEMBRO_BENCH_REPORTED=""
 
 . .ci/pacchetti.sh
 assicura_pacchetti "${per_compilare[@]}" strace libbenchmark-dev

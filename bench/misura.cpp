@@ -409,7 +409,7 @@ int chiamate(const opzioni& o) {
         }
         std::cout << " |\n";
     }
-    std::cout << "\nThe calls of each cycle, in order (a call the same as the one before it: ×N).\n\n"
+    std::cout << "\nThe calls of each cycle, in order (a call, or a group of calls, that repeats: ×N).\n\n"
               << "| cycle | keys | cycles | calls, in order |\n|---|---|---:|---|\n";
     for (std::size_t t = 0; t < quantiTipi; ++t)
         for (int m = 0; m < 2; ++m)

@@ -95,6 +95,14 @@ bool comeChiamata(const std::string& riga, chiamata& c) {
     return true;
 }
 
+// True when the l calls from a are the same as the l calls from b.
+bool uguali(const std::vector<chiamata>& ciclo, std::size_t a, std::size_t b, std::size_t l) {
+    for (std::size_t k = 0; k < l; ++k)
+        if (ciclo[a + k].vista != ciclo[b + k].vista)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::vector<chiamata> leggiTraccia(const std::string& percorso) {
@@ -153,15 +161,27 @@ std::map<int, std::string> descrittori(const std::string& percorso) {
 }
 
 std::string elenca(const std::vector<chiamata>& ciclo) {
+    constexpr std::size_t gruppoMassimo = 4;
     std::string elenco;
     for (std::size_t i = 0; i < ciclo.size();) {
-        std::size_t fine = i + 1;
-        while (fine < ciclo.size() && ciclo[fine].vista == ciclo[i].vista)
-            ++fine;
-        elenco += (elenco.empty() ? "" : ", ") + ciclo[i].vista;
-        if (fine - i > 1)
-            elenco += " ×" + std::to_string(fine - i);
-        i = fine;
+        // The group of calls from here that repeats over the most calls.
+        std::size_t lunghezza = 1, volte = 1;
+        for (std::size_t l = 1; l <= gruppoMassimo && i + 2 * l <= ciclo.size(); ++l) {
+            std::size_t v = 1;
+            while (i + (v + 1) * l <= ciclo.size() && uguali(ciclo, i, i + v * l, l))
+                ++v;
+            if (v > 1 && v * l > volte * lunghezza) {
+                lunghezza = l;
+                volte = v;
+            }
+        }
+        std::string gruppo;
+        for (std::size_t k = i; k < i + lunghezza; ++k)
+            gruppo += (gruppo.empty() ? "" : ", ") + ciclo[k].vista;
+        if (volte > 1)
+            gruppo = (lunghezza > 1 ? "(" + gruppo + ")" : gruppo) + " ×" + std::to_string(volte);
+        elenco += (elenco.empty() ? "" : ", ") + gruppo;
+        i += lunghezza * volte;
     }
     return elenco.empty() ? "none" : elenco;
 }

@@ -33,6 +33,7 @@ std::vector<std::vector<chiamata>> perCiclo(const std::vector<chiamata>& chiamat
 // last that took it: "/dev/tty", "pipe", "dup of 3".
 std::map<int, std::string> descrittori(const std::string& percorso);
 
-// "poll, read(3), write(1)": the calls of a cycle as a list, a call the
-// same as the one before it counted: "write(1) ×12".
+// "poll, read(3), write(1)": the calls of a cycle as a list, a call or a
+// group of up to four calls that repeats written once and counted:
+// "write(1) ×12", "(ioctl(3, TIOCGPGRP), write(1)) ×12".
 std::string elenca(const std::vector<chiamata>& ciclo);
