@@ -229,6 +229,7 @@ struct conteggio {
     std::map<std::string, long> elenchi;
 };
 
+// The calls of so many cycles, from the cycle da on.
 conteggio riassumi(const std::vector<std::vector<chiamata>>& cicli, std::size_t da, long quanti) {
     conteggio c;
     for (std::size_t i = da; i < da + static_cast<std::size_t>(quanti); ++i) {
@@ -244,11 +245,13 @@ conteggio riassumi(const std::vector<std::vector<chiamata>>& cicli, std::size_t 
     return c;
 }
 
+// Calls per cycle, on average.
 double perCicloMedio(const conteggio& c) {
     return static_cast<double>(c.chiamate) / static_cast<double>(c.cicli);
 }
 
-// A file in the folder of traces to keep, or none.
+// Keeps a trace, as nome, in the folder of traces asked for; with none
+// asked for, the trace goes.
 void conservaTraccia(const opzioni& o, const std::string& traccia, const std::string& nome) {
     if (o.tracce.empty()) {
         std::remove(traccia.c_str());
