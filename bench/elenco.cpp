@@ -16,13 +16,14 @@
 #include "campione.h"
 #include "comandi.h"
 #include "nodo.h"
+#include "obiettivi.h"
 #include "tabella.h"
 #include "testi.h"
 
 namespace {
 
 // How much the listing may cost, as a multiple of the plain loop.
-constexpr double rapportoMassimo = 1.2;
+constexpr double rapportoMassimo = massimo("listing-over-loop");
 
 // A stream buffer the size of the standard output's, emptied when full.
 class scarico : public std::streambuf {
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         if (comando == tempi.end() || semplice == tempi.end())
             continue;
         const double rapporto = comando->second / semplice->second;
-        obiettivi.push_back({"listing " + migliaia(std::stol(dimensione)) + " records ≤ " +
+        obiettivi.push_back({"listing-over-loop", "listing " + migliaia(std::stol(dimensione)) + " records ≤ " +
                                  fisso(rapportoMassimo, 1) + "× the plain loop",
                              fisso(rapporto, 2) + "×", rapporto <= rapportoMassimo, true});
     }

@@ -6,7 +6,13 @@
 #   bench/run.sh --smoke   a quick run with small numbers, as CI makes it: it
 #                          judges only the targets that do not follow the
 #                          machine's speed (system calls, writes per frame,
-#                          memory per record) and reports the times
+#                          reads of a paste, memory per record) and reports
+#                          the times
+#
+# The targets are in bench/obiettivi.h, each by a name that the report
+# shows. VEMBRO_BENCH_REPORTED, names separated by blanks, makes targets
+# reported and not judged: those that the program is known not to meet
+# yet (.ci/bench.sh sets it).
 #
 # Needs cmake, ninja-build, g++, strace and Debian's libbenchmark-dev. Exit status: 0 when
 # every target judged is met, 1 when one is missed, 2 when a measurement
@@ -22,21 +28,24 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
-# The system calls are counted over as many cycles as in the full run: a
-# key that the program had to wait for costs a read and a poll more, and
-# over fewer cycles those few would show in the figure.
+# The system calls are counted over as many cycles as in the full run:
+# 10,000 of each kind with keys typed ahead, where a key that the program
+# had to wait for costs a read and a poll more and over fewer cycles those
+# few would show in the figure; 200 at a person's pace, where every cycle
+# is the same. The pastes are timed in the quick run too, and only
+# reported there.
 if [[ $prova == 1 ]]; then
   numeri=(2000 10000)
   ripetizioni=1
-  chiamate=(1000 11000)
-  incollati=(65536)
+  chiamate=(10000 200)
+  incollati=(1048576 10485760)
   elenco=(--benchmark_filter=/10000$ --benchmark_min_time=0.01)
   giudizio=(--counts-only)
 else
   numeri=(10000 100000 1000000)
   ripetizioni=3
-  chiamate=(1000 11000)
-  incollati=(65536 1048576)
+  chiamate=(10000 200)
+  incollati=(65536 1048576 10485760)
   elenco=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
           --benchmark_report_aggregates_only=true)
   giudizio=()
@@ -86,20 +95,24 @@ echo "## Bulk sessions through a pseudo-terminal"
 echo
 esegui "$misura" sessions "${giudizio[@]}" --repetitions "$ripetizioni" "${numeri[@]}"
 echo
-echo "## System calls per menu cycle"
+echo "## System calls per menu cycle, typed ahead and at a person's pace"
 echo
 esegui "$misura" syscalls "${giudizio[@]}" "${chiamate[@]}"
 echo
 echo "## A paste into a field and at the menu"
 echo
-esegui --times "$misura" paste "${giudizio[@]}" "${incollati[@]}"
+esegui --times "$misura" paste "${giudizio[@]}" --repetitions "$ripetizioni" "${incollati[@]}"
 echo
 echo "## Listing beside a plain loop (Google Benchmark)"
 echo
 esegui --times build-bench/bench/vembro_listing "${elenco[@]}"
 
+if [[ -n "${VEMBRO_BENCH_REPORTED:-}" ]]; then
+  echo
+  echo "Reported, not judged (VEMBRO_BENCH_REPORTED): ${VEMBRO_BENCH_REPORTED}."
+fi
 if [[ $prova == 1 ]]; then
   echo
-  echo "Smoke run: the times above are from small numbers and say nothing; the counts are judged."
+  echo "Smoke run: the times above are from small numbers or one run and say nothing; the counts are judged."
 fi
 exit $mancati

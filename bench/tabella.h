@@ -11,10 +11,12 @@ std::string migliaia(long n);
 // A number with so many decimals.
 std::string fisso(double valore, int decimali);
 
-// A target, the figure measured against it, and whether it was met. A
-// time (or a ratio of times) follows the machine's speed and load; a count
-// (system calls, writes, bytes) does not.
+// A target, by its name in obiettivi.h, the figure measured against it,
+// and whether it was met. A time (or a ratio of times) follows the
+// machine's speed and load; a count (system calls, writes, bytes) does
+// not.
 struct obiettivo {
+    std::string nome;
     std::string cosa;
     std::string cifra;
     bool rispettato;
@@ -23,5 +25,8 @@ struct obiettivo {
 
 // Prints the table "target | figure | verdict", after a blank line; true
 // when every target judged was met. With conTempi false the targets that
-// are times are reported and not judged.
+// are times are reported and not judged; so are, always, the targets
+// whose names the environment variable VEMBRO_BENCH_REPORTED lists
+// (separated by blanks or commas): targets that the program is known not
+// to meet yet.
 bool stampaObiettivi(const std::vector<obiettivo>& obiettivi, bool conTempi = true);

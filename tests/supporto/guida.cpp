@@ -98,13 +98,22 @@ bool guida::digita(const std::string& tasti) {
     return true;
 }
 
-// Hands the terminal as many queued keys as it takes now.
+// Hands the terminal as many queued keys as it takes now. What it took
+// leaves the queue when the queue is empty, or half taken: a paste of
+// megabytes is not moved down for each write.
 void guida::scriviPendenti() {
     if (pendenti_.empty() || !terminaleAperto_)
         return;
-    const ssize_t scritti = write(programma_.master(), pendenti_.data(), pendenti_.size());
+    const ssize_t scritti = write(programma_.master(), pendenti_.data() + presi_, pendenti_.size() - presi_);
     if (scritti > 0)
-        pendenti_.erase(0, static_cast<std::size_t>(scritti));
+        presi_ += static_cast<std::size_t>(scritti);
+    if (presi_ == pendenti_.size()) {
+        pendenti_.clear();
+        presi_ = 0;
+    } else if (presi_ > pendenti_.size() / 2) {
+        pendenti_.erase(0, presi_);
+        presi_ = 0;
+    }
 }
 
 int guida::concludi(rusage* uso) {

@@ -66,6 +66,8 @@ protected:
     // The program has surely taken so many more of the bytes typed (it
     // drew the menu that follows them).
     void conferma(std::size_t byte) { confermati_ += byte; }
+    // True while bytes queued wait for the terminal to take them.
+    bool inCoda() const { return !pendenti_.empty(); }
     // Ends the run at the end of this round.
     void ferma() { fermato_ = true; }
 
@@ -77,7 +79,8 @@ private:
     processo programma_;
     const std::chrono::seconds silenzioMassimo_;
     std::chrono::steady_clock::time_point ultimoSegno_;
-    std::string pendenti_;          // typed, not yet taken by the terminal
+    std::string pendenti_;          // typed, not yet taken by the terminal,
+    std::size_t presi_ = 0;         // but for so many bytes at its front
     std::size_t battuti_ = 0;       // bytes queued in all
     std::size_t confermati_ = 0;    // bytes that the program surely took
     bool terminaleAperto_ = true;   // the terminal can still be read
