@@ -128,7 +128,7 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
     }
 }
 
-std::size_t letti(const unsigned char*& byte) {
+std::size_t daPrendere(const unsigned char*& byte) {
     byte = blocco.byte + blocco.presi;
     return blocco.letti - blocco.presi;
 }

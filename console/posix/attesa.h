@@ -36,7 +36,7 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 // The bytes read from the terminal and not yet taken, to be looked at in
 // bulk, with no read: how many, and where they are, until the next call
 // here. prendi takes the first quanti of them.
-std::size_t letti(const unsigned char*& byte);
+std::size_t daPrendere(const unsigned char*& byte);
 void prendi(std::size_t quanti);
 
 // Puts bytes taken from the terminal back in front of those not yet

@@ -76,9 +76,9 @@ void mandaModi() {
 // readline's window, at the size the screen knows; a window of one column
 // readline takes for one of 80, as it does when it asks itself.
 void dimensioniPerReadline() {
-    int righe, colonne;
-    schermo::misura(righe, colonne);
-    rl_set_screen_size(righe, colonne > 1 ? colonne : larghezzaMinima);
+    int altezza, larghezza;
+    schermo::misura(altezza, larghezza);
+    rl_set_screen_size(altezza, larghezza > 1 ? larghezza : larghezzaMinima);
 }
 
 // Text as the screen shows it from column daColonna: tabs become blanks
@@ -112,6 +112,12 @@ int righeSottoIlCampo() {
     return larghezza / colonne;
 }
 
+// What readline drew and still holds in its own buffer goes on, to the
+// screen's buffer or to the terminal.
+void versaReadline() {
+    static_cast<void>(std::fflush(rl_outstream));
+}
+
 // A new size, or a continue: readline learns the window's size in any
 // case; when the terminal is ours, after a continue it takes its modes
 // again, and the screen is drawn anew, the rows above the field first and
@@ -130,14 +136,14 @@ void ridisegna(bool ripreso) {
     }
     rl_set_prompt(c.domanda.c_str());  // where the question wraps, at the new width
     rl_forced_update_display();
-    std::fflush(rl_outstream);
+    versaReadline();
 }
 
 // The next byte for readline, however long it takes. A new size or a
 // continue that comes meanwhile is put back for the field's loop: it is
 // not acted on inside readline's own read.
 int prossimoByte() {
-    std::fflush(rl_outstream);
+    versaReadline();
     segnali::eventi visti;
     for (;;) {
         unsigned char byte;
@@ -220,7 +226,7 @@ FILE* versoLoSchermo() {
     funzioni.write = scriviPerReadline;
     FILE* flusso = fopencookie(nullptr, "w", funzioni);
     if (flusso != nullptr)
-        setvbuf(flusso, nullptr, _IOFBF, BUFSIZ);
+        static_cast<void>(setvbuf(flusso, nullptr, _IOFBF, BUFSIZ));
     return flusso;
 }
 
@@ -236,7 +242,7 @@ bool forseC1(const char* riga, int quanti) {
 // caret notation itself; the C1 codes that the screen may act on, it
 // would send raw, so it is handed the line with those escaped, for the
 // time of the drawing, its point and mark on the same characters.
-extern "C" void vista() {
+extern "C" void disegnaRiga() {
     const controlliC1 regola = controlliDelloSchermo();
     if (regola == controlliC1::nessuno || !forseC1(rl_line_buffer, rl_end)) {
         rl_redisplay();
@@ -326,7 +332,7 @@ void inserisci(incollato& in) {
     if (!in.testo.empty())
         rl_insert_text(in.testo.c_str());
     in.testo.clear();
-    vista();
+    disegnaRiga();
 }
 
 // A paste at the field: its text goes into the line as it stands, every
@@ -350,7 +356,7 @@ void incollaNelCampo() {
         if (letta != attesa::lettura::byte)
             break;
         const unsigned char* resto = nullptr;
-        const std::size_t quanti = attesa::letti(resto);
+        const std::size_t quanti = attesa::daPrendere(resto);
         std::size_t presi = 0;
         esitoIncolla esito = byteIncollato(in, byte);
         while (esito == esitoIncolla::avanti && presi < quanti) {
@@ -364,7 +370,7 @@ void incollaNelCampo() {
             inserisci(in);
             c.byte = byte;
             rl_callback_read_char();
-            std::fflush(rl_outstream);
+            versaReadline();
             return;
         }
     }
@@ -382,7 +388,7 @@ bool leggiRiga(std::string& riga) {
     rl_already_prompted = c.domandaNostra ? 1 : 0;
     dimensioniPerReadline();  // the question is laid out at the window's width now
     rl_callback_handler_install(c.domanda.c_str(), suRiga);
-    std::fflush(rl_outstream);
+    versaReadline();
     terminale::inCampo(true);
     while (!c.finita) {
         if (c.incolla) {
@@ -394,7 +400,7 @@ bool leggiRiga(std::string& riga) {
         if (letta == attesa::lettura::byte) {
             c.byte = byte;
             rl_callback_read_char();
-            std::fflush(rl_outstream);
+            versaReadline();
         } else if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
             ridisegna(letta == attesa::lettura::ripreso);
         } else {
@@ -456,7 +462,7 @@ void prepara() {
     rl_completion_entry_function = nessunCompletamento;
     rl_inhibit_completion = 1;
     rl_initialize();
-    rl_redisplay_function = vista;  // after the terminal's setup, which it would skip
+    rl_redisplay_function = disegnaRiga;  // after the terminal's setup, which it would skip
     rl_variable_bind("enable-bracketed-paste", "off");
     rl_variable_bind("convert-meta", "off");
     rl_variable_bind("input-meta", "on");
