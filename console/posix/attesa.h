@@ -38,7 +38,8 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi);
 void rimetti(const unsigned char* byte, std::size_t quanti);
 
 // True when a byte is there to be read, or comes before scadenza. An event
-// that comes meanwhile ends the wait early, and stays for the loop.
+// that comes meanwhile does not end the wait: it is put back, for the loop
+// that waits, to act on once the wait is over.
 bool byteEntro(long long scadenza);
 
 }  // namespace attesa
