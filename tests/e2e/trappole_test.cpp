@@ -541,8 +541,11 @@ std::optional<std::string> dopo(const schermata& vista, const std::string& testo
 
 // At the first field, hello typed, then the start of a key: an Esc in vi
 // mode (readline waits, up to its keyseq-timeout, for more), Esc [ (a
-// control sequence begun), or the first byte of a letter of two. While
-// the program waits for the rest, a resize or a stop and a continue. The
+// control sequence begun), the first byte of a letter of two, or, in vi
+// mode, r, which replaces the letter under the cursor, and the first byte
+// of the letter that replaces it (readline reads the rest of that letter
+// itself). While the program waits for the rest, a resize or a stop and a
+// continue. The
 // rest of the key then comes: the field goes on with it, it does not end
 // as at Ctrl+D; the screen is drawn again for the event, at the new width;
 // and the name stored is the one that the keys make.
@@ -569,6 +572,10 @@ std::vector<eventoInAttesa> eventiInAttesa() {
         {"esc_parentesi_poi_ridimensionamento", "", "\x1b[", true, "DX\r", "hellXo"},
         {"esc_parentesi_poi_continua", "", "\x1b[", false, "DX\r", "hellXo"},
         {"lettera_a_meta_poi_ridimensionamento", "", "\xc3", true, "\xa8X\r", "hello\xc3\xa8X"},
+        // Esc leaves insertion with the cursor on the o, which r replaces.
+        {"sostituzione_in_vi_a_meta_lettera_poi_ridimensionamento", viLungo, "\x1br\xc3", true, "\xa8\r",
+         "hell\xc3\xa8"},
+        {"sostituzione_in_vi_a_meta_lettera_poi_continua", viLungo, "\x1br\xc3", false, "\xa8\r", "hell\xc3\xa8"},
     };
 }
 
