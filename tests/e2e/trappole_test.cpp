@@ -369,7 +369,9 @@ TEST(Sfondo, ConELeImpostazioniDellUtente) {
 // In bash, vembro; read: the keys of a whole record and e, and a line for
 // read after it, typed in one burst, from the menu or at the first field
 // once it is open. The program takes what it needs, up to its e, and the
-// line after it is bash's: read gets hello.
+// line after it is bash's: read gets hello. Typed while the terminal was
+// in key mode, its Enter stays a carriage return, which read is told to
+// take for the line's end.
 class ScrittoInAnticipo : public testing::TestWithParam<bool> {};
 
 TEST_P(ScrittoInAnticipo, IlRestoVaAllaShell) {
