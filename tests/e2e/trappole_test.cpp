@@ -565,7 +565,9 @@ void PrintTo(const eventoInAttesa& caso, std::ostream* uscita) {
 }
 
 // Within readline's wait in vi mode, Esc [ D is Left: X goes in before the o.
-const std::string viLungo = "set editing-mode vi\nset keyseq-timeout 5000\n";
+// The wait is long, so that a busy machine delivers the rest within it;
+// no row waits for its end.
+const std::string viLungo = "set editing-mode vi\nset keyseq-timeout 20000\n";
 
 std::vector<eventoInAttesa> eventiInAttesa() {
     return {
