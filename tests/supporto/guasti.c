@@ -19,8 +19,11 @@
  *           its handlers, until a SIGCONT from outside
  *           overflow: just before the real call, the process uses up its
  *           stack, and meets the SIGSEGV that ends it
+ *           count: nothing; the rule only counts its calls
  *
- * Each rule counts its own calls. A plan it cannot read ends the process
+ * Each rule counts its own calls. When VEMBRO_FAULT_COUNTS names a file,
+ * the process writes there at its end (exit, or a return from main) how
+ * many calls each rule saw, one line a rule in the plan's order. A plan it cannot read ends the process
  * at its start with status 99 and says why. Plain C, built without the
  * sanitizers: it calls the next read, write, poll or tcsetattr in the
  * search order, a sanitizer's or the C library's. A build with
@@ -37,7 +40,7 @@
 #include <unistd.h>
 
 enum chiamata { leggi, scrivi, attendi, imposta };
-enum azione { errore, massimo, segnale, sosta, trabocco };
+enum azione { errore, massimo, segnale, sosta, trabocco, conta };
 
 /* One rule of the plan. */
 struct regola {
@@ -111,6 +114,10 @@ static void leggiRegola(char* testo, struct regola* r) {
         r->azione = trabocco;
         return;
     }
+    if (strcmp(cosa, "count") == 0) {
+        r->azione = conta;
+        return;
+    }
     for (i = 0; i < QUANTI(nomiErrori); ++i)
         if (strcmp(cosa, nomiErrori[i].nome) == 0) {
             r->azione = errore;
@@ -141,6 +148,18 @@ __attribute__((constructor)) static void leggiPiano(void) {
             pianoIlleggibile(testo);
         leggiRegola(testo, &piano[regole++]);
     }
+}
+
+/* The calls each rule saw, into the file that VEMBRO_FAULT_COUNTS names:
+ * for a test that counts, say, the reads of the terminal. */
+__attribute__((destructor)) static void scriviConteggi(void) {
+    const char* percorso = getenv("VEMBRO_FAULT_COUNTS");
+    FILE* file = percorso != NULL ? fopen(percorso, "w") : NULL;
+    if (file == NULL)
+        return;
+    for (int i = 0; i < regole; ++i)
+        fprintf(file, "%ld\n", piano[i].viste);
+    fclose(file);
 }
 
 /* True when the rule names this descriptor. isatty's errno is not the
@@ -205,7 +224,7 @@ static const struct regola* guasto(enum chiamata chiamata, const int* fds, size_
             fermaInSilenzio();
         else if (r->azione == trabocco)
             trabocca(NULL);
-        else
+        else if (r->azione != conta)
             scelta = r;
     }
     return scelta;
