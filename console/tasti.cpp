@@ -180,10 +180,10 @@ void decodificaTasti::inizia(unsigned char c) {
     }
 }
 
-// True when c, a byte of its own and no part of a letter, is a C1 control:
-// in an 8-bit set, and as a stray byte in UTF-8.
+// True when c, a byte of its own, is a C1 control: in an 8-bit set. In
+// UTF-8 a stray byte 0x80-0x9f is no letter and no control: a key alone.
 bool decodificaTasti::controlloGrezzo(unsigned char c) const {
-    return c1(c) && regola_ != controlliC1::nessuno;
+    return c1(c) && regola_ == controlliC1::byte;
 }
 
 // A C1 control, in whichever form it came: CSI, SS3 and the introducers of
@@ -411,11 +411,10 @@ void decodificaTasti::nelIncollato(unsigned char c) {
             chiudi(tastoSpeciale);
         return;
     }
-    // In UTF-8, CSI is 0xc2 0x9b, or a stray 0x9b after an ASCII byte;
-    // after any other byte 0x9b continues a letter.
+    // In UTF-8, CSI is 0xc2 0x9b; after any other byte 0x9b continues a
+    // letter, or is a stray byte.
     const bool csiDiUnCarattere =
-        c == csi && (regola_ == controlliC1::byte ||
-                     (regola_ == controlliC1::utf8 && (prima == 0xc2 || prima < 0x80)));
+        c == csi && (regola_ == controlliC1::byte || (regola_ == controlliC1::utf8 && prima == 0xc2));
     if (c == esc)
         marcatore_ = 1;
     else

@@ -30,9 +30,9 @@ public:
     // Which bytes from 0x80 up are C1 controls, as the locale's character
     // set has them (controlliDelloSchermo()): the characters U+0080-U+009F
     // in UTF-8, the bytes 0x80-0x9f in an 8-bit set, or none. In UTF-8 a
-    // stray byte 0x80-0x9f, which no letter can be, is taken for the C1
-    // control of that value too, as a terminal that sends 8-bit controls
-    // sends it.
+    // terminal sends its C1 controls as characters; a stray byte 0x80-0x9f
+    // there is neither a letter nor a control but a key alone, so that
+    // nothing typed after it is lost.
     explicit decodificaTasti(controlliC1 regola = controlliC1::utf8) : regola_(regola) {}
 
     // Takes the next byte from the terminal.
@@ -146,8 +146,8 @@ private:
     int numero_ = 0;
 
     // Inside a paste: the bytes of the end marker seen so far, and the
-    // byte before, which tells a C1 CSI in UTF-8 (0xc2 0x9b, or a stray
-    // 0x9b) from a continuation byte.
+    // byte before, which tells a C1 CSI in UTF-8 (0xc2 0x9b) from a
+    // continuation byte.
     int marcatore_ = 0;
     unsigned char precedente_ = 0;
 

@@ -42,13 +42,16 @@ byte utf8(unsigned punto) {
 
 // A letter of the character set, no ASCII and no C1 control: in UTF-8 of
 // two, three or four bytes (“ is E2 80 9C, whose last byte is ST as a
-// byte of its own); in an 8-bit set one byte.
+// byte of its own), or a byte that is none, alone; in an 8-bit set one
+// byte.
 byte lettera(sorgente& s, controlliC1 regola) {
     if (regola == controlliC1::byte)
         return {traDue(s, 0xa0, 0xff)};
     if (regola == controlliC1::nessuno)
         return {traDue(s, 0x80, 0xff)};
-    switch (s.sotto(5)) {
+    switch (s.sotto(6)) {
+    case 5:
+        return {unoDi(s, "\x80\x85\x9b\x9c\x9d\xa0\xbf\xc0\xc1\xf5\xff")};
     case 0:
         return utf8(0xa0 + s.sotto(0x800 - 0xa0));
     case 1:
@@ -65,18 +68,15 @@ byte lettera(sorgente& s, controlliC1 regola) {
 }
 
 // A C1 control as the terminal may send it: Esc and its 7-bit form, or
-// the control itself, a byte in an 8-bit set, in UTF-8 U+0080-U+009F or a
-// stray byte. Where there are no C1 controls, only Esc.
+// the control itself, a byte in an 8-bit set, in UTF-8 U+0080-U+009F.
+// Where there are no C1 controls, only Esc.
 byte controllo(sorgente& s, controlliC1 regola, unsigned char c) {
     const unsigned char sette = static_cast<unsigned char>(c - 0x40);
-    switch (regola == controlliC1::nessuno ? 0 : s.sotto(regola == controlliC1::utf8 ? 4 : 3)) {
-    case 1:
-        return {c};
-    case 2:
-        return regola == controlliC1::utf8 ? byte{0xc2, c} : byte{esc, sette};
-    default:
+    if (regola == controlliC1::nessuno || s.sotto(2) == 0)
         return {esc, sette};
-    }
+    if (regola == controlliC1::utf8)
+        return {0xc2, c};
+    return {c};
 }
 
 // A key typed: a control but Esc, a printable byte, Delete.
@@ -203,9 +203,6 @@ byte incolla(sorgente& s, controlliC1 regola) {
             dentro[i + 3] = '}';
     aggiungi(b, dentro);
     byte fine = controllo(s, regola, 0x9b);
-    // In UTF-8 a stray 0x9b is CSI only where no letter can go on.
-    if (fine.size() == 1 && !b.empty() && b.back() >= 0x80 && b.back() != 0xc2)
-        b.push_back('.');
     aggiungi(b, fine);
     aggiungi(b, std::string("201~"));
     return b;

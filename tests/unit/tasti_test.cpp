@@ -157,7 +157,7 @@ const caso casi[] = {
     {"incollato_marcatori_di_8_bit", {0x9b, '2', '0', '0', '~', 'e', 0x9b, '2', '0', '1', '~', '1'}, {S, '1'}, nessuna,
      otto},
     {"incollato_fine_c1_utf8", {I, 'x', 0xc2, 0x9b, '2', '0', '1', '~', '3'}, {S, '3'}},
-    {"incollato_fine_c1_grezzo_utf8", {I, 'x', 0x9b, '2', '0', '1', '~', '3'}, {S, '3'}},
+    {"incollato_9b_solo_in_utf8_non_e_la_fine", {I, 'x', 0x9b, '2', '0', '1', '~', '3', F, '2'}, {S, '2'}},
     {"incollato_lettera_che_finisce_in_9b", {I, 0xe2, 0x80, 0x9b, '2', '0', '1', '~', '3', F, 'e'}, {S, 'e'}},
     {"incollato_fine_cominciata_e_rotta", {I, Esc, '[', '2', '0', '2', '~', Esc, '[', '2', '0', 'e', F, '2'},
      {S, '2'}},
@@ -187,12 +187,13 @@ const caso casi[] = {
     {"apc", {Esc, '_', 'G', 'i', '=', '3', '1', ';', 'O', 'K', Esc, '\\', '2'}, {S, '2'}},
     {"stringa_vuota", {Esc, 'P', Esc, '\\', '1'}, {S, '1'}},
     // The C1 introducers and ST: bytes in an 8-bit set, U+0080-U+009F in
-    // UTF-8, and there a stray byte 0x80-0x9f as well.
+    // UTF-8, where a stray byte 0x80-0x9f is a key alone, in a string data.
     {"osc_di_8_bit", {0x9d, '1', '1', ';', 'x', 0xe8, 0x9c, '1'}, {S, '1'}, nessuna, otto},
     {"dcs_di_8_bit_con_st_di_7", {0x90, '1', '$', 'r', Esc, '\\', '3'}, {S, '3'}, nessuna, otto},
     {"apc_sos_pm_di_8_bit", {0x9f, 'a', 0x9c, 0x98, 'b', 0x9c, 0x9e, 'c', 0x9c, '2'}, {S, S, S, '2'}, nessuna, otto},
     {"osc_c1_utf8", {0xc2, 0x9d, '1', '1', ';', '?', 0xc2, 0x9c, '2'}, {S, '2'}},
-    {"dcs_c1_grezzo_utf8", {0x90, '1', 0x9c, '3'}, {S, '3'}},
+    {"c1_grezzi_in_utf8_tasti_soli", {0x90, '1', 0x9b, '3', 0x9d, 'e'}, {S, '1', S, '3', S, 'e'}},
+    {"st_grezzo_in_una_stringa_utf8", {Esc, 'P', '1', 0x9c, '3', Esc, '\\', '2'}, {S, '2'}},
     {"osc_c1_utf8_con_bel", {0xc2, 0x9d, '1', '1', 0x07, 'e'}, {S, 'e'}},
     // A string cut short: by an Esc and any other byte, which begin the
     // next key; by CAN or SUB, which are keys then; by another C1 control.
@@ -214,10 +215,10 @@ const caso casi[] = {
     // Attributes, F1.
     {"csi_di_8_bit", {0x9b, '?', '6', '2', ';', '2', '2', 'c', '2'}, {S, '2'}, nessuna, otto},
     {"csi_c1_utf8", {0xc2, 0x9b, '?', '6', '2', ';', '2', '2', 'c', '2'}, {S, '2'}},
-    {"csi_c1_grezzo_utf8", {0x9b, '?', '6', '2', ';', '2', '2', 'c', '2'}, {S, '2'}},
     {"ss3_di_8_bit", {0x8f, 'P', '1'}, {S, '1'}, nessuna, otto},
     {"ss3_c1_utf8", {0xc2, 0x8f, 'P', '1'}, {S, '1'}},
-    {"altri_c1", {0x85, 0x9c, 0xc2, 0x85, '3'}, {S, S, S, '3'}},
+    {"altri_c1", {0xc2, 0x85, 0xc2, 0x9c, '3'}, {S, S, '3'}},
+    {"altri_c1_di_8_bit", {0x85, 0x9c, '3'}, {S, S, '3'}, nessuna, otto},
     {"c1_di_8_bit_a_meta", {0x9b, '1'}, {}, lunga, otto},
     // An 8-bit set has letters of one byte each.
     {"lettere_di_8_bit", {0xe8, 0xc3, 0xa8, '1'}, {S, S, S, '1'}, nessuna, otto},
