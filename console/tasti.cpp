@@ -249,6 +249,9 @@ void decodificaTasti::dopoDueEsc(unsigned char c) {
         interrompi(c);
 }
 
+// An escape sequence with intermediate bytes (Esc ( B chooses a character
+// set) ends with a byte 0x30-0x7e. Alt with Space is Esc and Space: the key
+// typed after it within the wait after an Esc is its last byte.
 void decodificaTasti::nellEscIntermedio(unsigned char c) {
     if (intermedio(c))
         return;
@@ -421,6 +424,14 @@ void decodificaTasti::nelIncollato(unsigned char c) {
         marcatore_ = csiDiUnCarattere ? dopoIlCsi : 0;
 }
 
+void decodificaTasti::chiudi(int codice) {
+    pronti_[(primo_ + quanti_) % capienza] = codice;
+    ++quanti_;
+    stato_ = fase::inizio;
+    mancanti_ = 0;
+    c2_ = false;
+}
+
 int attesaDelResto(decodificaTasti::pazienza p, int seguito) {
     const int sequenza = seguito < 0 ? -1 : (seguito > attesaSequenza ? seguito : attesaSequenza);
     switch (p) {
@@ -436,12 +447,4 @@ int attesaDelResto(decodificaTasti::pazienza p, int seguito) {
         break;
     }
     return -1;
-}
-
-void decodificaTasti::chiudi(int codice) {
-    pronti_[(primo_ + quanti_) % capienza] = codice;
-    ++quanti_;
-    stato_ = fase::inizio;
-    mancanti_ = 0;
-    c2_ = false;
 }
