@@ -14,7 +14,6 @@
 // standard input leaves the menu working.
 #include "console.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -35,8 +34,6 @@
 #include "terminale.h"
 
 namespace {
-
-decodificaTasti tasti;
 
 // Gives /dev/null to any of the three standard descriptors that is
 // closed, so that no file opened later takes its number and receives what
@@ -71,23 +68,20 @@ void dopoEvento(bool ripreso) {
         schermo::ridisegna(0);
 }
 
-// The longest wait for the rest of a control sequence or a mouse report
-// begun: a second, or readline's wait for the rest of a key if longer,
-// or none when readline sets no limit.
-constexpr int attesaSequenza = 1000;
+// The decoder of the keys, made at the first key: by then the locale is
+// set, and with it which bytes are C1 controls.
+decodificaTasti& tasti() {
+    static decodificaTasti decodifica(controlliDelloSchermo());
+    return decodifica;
+}
 
-// The moment by which the next byte of the key begun must come.
-long long scadenzaDelResto() {
-    switch (tasti.resto()) {
-    case decodificaTasti::pazienza::breve:
-        return orologio::fra(campo::attesaSeguito());
-    case decodificaTasti::pazienza::lunga:
-        return campo::attesaSeguito() < 0 ? orologio::mai
-                                          : orologio::fra(std::max(campo::attesaSeguito(), attesaSequenza));
-    case decodificaTasti::pazienza::nessuna:
-        break;
-    }
-    return orologio::mai;
+// The moment by which the next byte of the key begun must come, given
+// readline's wait for the rest of a key (seguito, -1 for none): as
+// readline waits at a field, with no limit where its keyseq-timeout is 0,
+// and two seconds of silence inside a control string or a paste
+// (attesaDelResto).
+long long scadenzaDelResto(const decodificaTasti& decodifica, int seguito) {
+    return orologio::fra(attesaDelResto(decodifica.resto(), seguito));
 }
 
 }  // namespace
@@ -125,24 +119,30 @@ void pulisciSchermo() {
 
 // Bytes go to the decoder until it has a whole key. Each byte of a key
 // begun must come in time: after an Esc, or the first byte of a letter, as
-// readline awaits it; inside a control sequence a little longer; a paste
-// has no limit, and its bytes are read in bulk. The time runs on across a
-// redraw: an event changes nothing of the key.
+// readline awaits it; inside a control sequence a little longer; inside a
+// control string or a paste, within two seconds of the byte before. A
+// paste's bytes are read in bulk. The time runs on across a redraw: an
+// event changes nothing of the key.
 int leggiTasto() {
     schermo::invia();
+    decodificaTasti& decodifica = tasti();
+    // readline's settings change only at a field, never during a key.
+    const int seguito = campo::attesaSeguito();
     if (campo::prendiIncollaAperto())
-        tasti.restoDiIncolla();
-    long long scadenza = orologio::mai;
-    while (!tasti.pronto()) {
+        decodifica.restoDiIncolla();
+    // A key may be under way already: one begun by the byte that ended
+    // the last key, or the rest of a paste.
+    long long scadenza = scadenzaDelResto(decodifica, seguito);
+    while (!decodifica.pronto()) {
         unsigned char byte;
-        switch (attesa::leggiByte(byte, scadenza, tasti.inIncolla())) {
+        switch (attesa::leggiByte(byte, scadenza, decodifica.inIncolla())) {
         case attesa::lettura::byte:
-            tasti.byte(byte);
-            scadenza = scadenzaDelResto();
+            decodifica.byte(byte);
+            scadenza = scadenzaDelResto(decodifica, seguito);
             break;
         case attesa::lettura::scaduta:
-            tasti.scaduto();
-            scadenza = orologio::mai;
+            decodifica.scaduto();
+            scadenza = scadenzaDelResto(decodifica, seguito);
             break;
         case attesa::lettura::ridimensionato:
             dopoEvento(false);
@@ -154,7 +154,7 @@ int leggiTasto() {
             nessunTerminale();
         }
     }
-    return tasti.prendi();
+    return decodifica.prendi();
 }
 
 // Asked once: what standard input is does not change during the run.

@@ -180,11 +180,12 @@ std::string finestra::strumentiMancanti(const emulatore& e) {
 }
 
 // The display number comes from Xvfb itself (-displayfd), on the pipe:
-// a free one, whichever tests run at once.
+// a free one, whichever tests run at once. Its screen holds a window made
+// large enough for a click at row 69.
 finestra::finestra(const emulatore& e, const std::string& preambolo, const std::string& tastoProvato)
     : emulatore_(e), tastoProvato_(tastoProvato) {
     avvio x;
-    x.comando = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+    x.comando = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"};
     x.conTerminale = false;
     x.ingresso = flusso::diFile("/dev/null");
     x.uscita = flusso::diTubo();
@@ -350,6 +351,17 @@ void finestra::ridimensiona(int colonne, int righe) {
     };
     EXPECT_TRUE(aspetta(5000, misura)) << "the terminal never got " << colonne << "x" << righe;
     aspetta(3000, [&] { return pronto(); });
+}
+
+// The middle of the cell, from the window's size in pixels and the
+// terminal's in cells; a border around the cells moves it by a pixel or
+// two, well within a cell.
+void finestra::clicca(int colonna, int riga) {
+    const std::string misure = xdotool({"getwindowgeometry", "--shell", finestra_});
+    const winsize w = dimensioni(tty_);
+    const auto mezzo = [](int pixel, int cella, int celle) { return std::to_string(pixel * (2 * cella - 1) / (2 * celle)); };
+    invia({"mousemove", "--window", finestra_, mezzo(valore(misure, "WIDTH"), colonna, w.ws_col),
+           mezzo(valore(misure, "HEIGHT"), riga, w.ws_row), "click", "1"});
 }
 
 // cat -v reads the line in the terminal's own line editing: the key, its

@@ -88,6 +88,12 @@ public:
     // edge does, and waits until its terminal has it.
     void ridimensiona(int colonne, int righe);
 
+    // Clicks the first mouse button in the cell at colonna and riga
+    // (counted from 1), as a person clicks there; waits as premi does.
+    // What the terminal makes of it (a selection, or a report to the
+    // program when a program turned the mouse on) is its own.
+    void clicca(int colonna, int riga);
+
     // Waits until the terminal's screen shows the text, as the program
     // writes it from the top of a clear screen on a window colonne wide,
     // with nothing below. On a timeout the result shows both screens.

@@ -1,8 +1,9 @@
 // The program in terminal emulators of their own, for what tmux can't
 // stand for: the keys that each sends for Home, Delete and Alt with a key,
 // its paste of the primary selection, and the resize of its window. Every
-// test runs in each terminal of the driver's table: xterm, mlterm and
-// xfce4-terminal (VTE).
+// such test runs in each terminal of the driver's table: xterm, mlterm and
+// xfce4-terminal (VTE). Then what a terminal sends that no one typed, in
+// those that send it: mouse reports, and a reply to a colour query.
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -166,6 +167,79 @@ TEST_P(Finestra, CampoInUnaFinestraStretta) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminali, Finestra, testing::ValuesIn(emulatori()),
+                         [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
+
+// The terminals of the table with that name: the tests that only one of
+// them can run.
+std::vector<emulatore> soloIl(const std::string& nome) {
+    std::vector<emulatore> scelti;
+    for (const emulatore& e : emulatori())
+        if (e.nome == nome)
+            scelti.push_back(e);
+    return scelti;
+}
+
+// Mouse reports that a program before vembro turned on, in xterm: clicks
+// at column 100, on rows 17, 19 and 69, whose reports hold 1, 3 and e
+// where a coordinate is a byte, press and release each, choose nothing;
+// the records added first are all listed after them. The window is made
+// large enough for those cells first.
+class MouseAcceso : public Finestra {
+protected:
+    void clicAlMenu(const std::string& modi) {
+        constexpr int colonne = 110, righe = 72;
+        finestra x(GetParam(), "printf '" + modi + "'");
+        ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+        x.ridimensiona(colonne, righe);
+        ASSERT_TRUE(x.aspettaSchermo(menu(0), colonne));
+        aggiungi(x, {"Anna", "Neri", "1"});
+        aggiungi(x, {"Marco", "Rossi", "2"});
+        ASSERT_TRUE(x.aspettaSchermo(menu(2), colonne));
+        for (const int riga : {17, 19, 69}) {
+            x.clicca(100, riga);
+            ASSERT_TRUE(x.aspettaSchermo(menu(2), colonne)) << "after a click on row " << riga;
+        }
+        x.premi("2");
+        ASSERT_TRUE(x.aspettaSchermo(menu(2) + elenco({{"Marco", "Rossi", "2"}, {"Anna", "Neri", "1"}}), colonne));
+        lasciaLElencoEdEsci(x);
+    }
+};
+
+// Mode 1000 with 1005's coordinates in UTF-8: column 100 is two bytes.
+TEST_P(MouseAcceso, ClicConCoordinateUtf8) {
+    clicAlMenu("\\033[?1000h\\033[?1005h");
+}
+
+// Mode 1000 with 1006's (SGR) coordinates in decimal.
+TEST_P(MouseAcceso, ClicConCoordinateSgr) {
+    clicAlMenu("\\033[?1000h\\033[?1006h");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminali, MouseAcceso, testing::ValuesIn(soloIl("xterm")),
+                         [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
+
+// A program before vembro asked for the background colour (OSC 11) and
+// left before the answer came: the terminal's reply reaches the menu,
+// where it chooses nothing, and 2 then lists the empty list. VTE answers
+// colour queries, and so does xterm.
+class ColoreChiesto : public Finestra {};
+
+TEST_P(ColoreChiesto, LaRispostaNonSceglieNulla) {
+    finestra x(GetParam(), "printf '\\033]11;?\\033\\\\'");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0), larghezza));
+    x.premi("2");
+    ASSERT_TRUE(x.aspettaSchermo(menu(0) + elenco({}), larghezza));
+    lasciaLElencoEdEsci(x);
+}
+
+std::vector<emulatore> cheRispondonoAiColori() {
+    std::vector<emulatore> scelti = soloIl("xfce4_terminal");
+    for (const emulatore& e : soloIl("xterm"))
+        scelti.push_back(e);
+    return scelti;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminali, ColoreChiesto, testing::ValuesIn(cheRispondonoAiColori()),
                          [](const testing::TestParamInfo<emulatore>& riga) { return riga.param.nome; });
 
 }  // namespace

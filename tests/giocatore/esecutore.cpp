@@ -17,6 +17,7 @@
 namespace {
 
 const std::string escSolo = "\x1b";
+const std::string altEsc = "\x1b\x1b";
 
 // How long the program may stay silent before it counts as hung: long
 // enough for a build under the sanitizers on a busy machine.
@@ -138,8 +139,9 @@ private:
 
     // Queues the keys of as many cycles as the window allows, from the
     // first menu on (before it the terminal may not be in key mode yet).
-    // After a lone Esc nothing is typed until its cycle is over, or the next
-    // byte would join it into one key.
+    // After a lone Esc, or Alt with Esc, nothing is typed until its cycle is
+    // over, or the next byte would join it into one key (Esc Esc [ is the
+    // start of Alt with an arrow).
     void batti() override {
         if (!frammenti_.iniziato())
             return;
@@ -148,7 +150,7 @@ private:
             if (!digita(c.tasto + c.attesa))
                 return;
             s_.battuti = ++battuti_;
-            if (c.tasto == escSolo || c.attesa == escSolo)
+            if (c.tasto == escSolo || c.attesa == escSolo || c.tasto == altEsc || c.attesa == altEsc)
                 barriera_ = battuti_;
         }
     }

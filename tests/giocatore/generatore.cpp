@@ -39,15 +39,22 @@ const mazzo speciali = {"\x1b[A",   "\x1b[B",   "\x1b[C",    "\x1b[D",    "\x1b[
 const mazzo lettere = {"\xc3\xa8", "\xc3\xa9", "\xc3\x9f", "\xc4\x9b", "\xc4\x80", "\xc3\xb1",
                        "\xe2\x82\xac", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xc2\xa0"};
 const mazzo altPiu = {"a", "e", "1", "2", "3", "x", "E", "0", "\r", "\x7f", "\x1b", "\xc3\xa8"};
+// The same in an 8-bit set, where each letter is one byte; the draws are
+// the same as in UTF-8.
+const mazzo lettereOttoBit = {"\xe8", "\xe9", "\xdf", "\xec", "\xc0", "\xf1", "\xa4", "\xd6", "\xfc", "\xa0"};
+const mazzo altPiuOttoBit = {"a", "e", "1", "2", "3", "x", "E", "0", "\r", "\x7f", "\x1b", "\xe8"};
 
 // A byte that begins no key of several bytes and is no ASCII: a key alone.
-std::string byteInvalido(dado& d) {
+// In UTF-8 a stray byte 0x80-0x9f is one; in an 8-bit set, where those
+// bytes are C1 controls, only one that begins no sequence is.
+std::string byteInvalido(dado& d, bool utf8) {
     static const mazzo scelte = {"\x80", "\x9b", "\xa0", "\xbf", "\xc0", "\xc1", "\xf5", "\xfe", "\xff"};
-    return d.uno(scelte);
+    static const mazzo ottoBit = {"\x80", "\x85", "\xa0", "\xbf", "\xc0", "\xc1", "\xf5", "\xfe", "\xff"};
+    return d.uno(utf8 ? scelte : ottoBit);
 }
 
 // A key that chooses nothing; a lone Esc only when allowed.
-std::string tastoNulla(dado& d, bool escSolo) {
+std::string tastoNulla(dado& d, bool escSolo, bool utf8) {
     const std::size_t tipo = d.numero(100);
     if (tipo < 40)
         return d.uno(semplici);
@@ -56,11 +63,11 @@ std::string tastoNulla(dado& d, bool escSolo) {
     if (tipo < 72)
         return d.uno(speciali);
     if (tipo < 82)
-        return "\x1b" + d.uno(altPiu);
+        return "\x1b" + d.uno(utf8 ? altPiu : altPiuOttoBit);
     if (tipo < 94)
-        return d.uno(lettere);
+        return d.uno(utf8 ? lettere : lettereOttoBit);
     if (tipo < 99 || !escSolo)
-        return byteInvalido(d);
+        return byteInvalido(d, utf8);
     return "\x1b";
 }
 
@@ -70,7 +77,7 @@ struct pesi {
     std::size_t aggiungi, visualizza, elimina;
 };
 
-std::string tastoMenu(dado& d, const pesi& p) {
+std::string tastoMenu(dado& d, const pesi& p, bool utf8) {
     const std::size_t tiro = d.numero(100);
     if (tiro < p.aggiungi)
         return {tastoAggiungi};
@@ -78,15 +85,15 @@ std::string tastoMenu(dado& d, const pesi& p) {
         return {tastoVisualizza};
     if (tiro < p.aggiungi + p.visualizza + p.elimina)
         return {tastoElimina};
-    return tastoNulla(d, d.caso(2));
+    return tastoNulla(d, d.caso(2), utf8);
 }
 
 // Any key at all ends a wait: the menu's keys too.
-std::string tastoAttesa(dado& d) {
+std::string tastoAttesa(dado& d, bool utf8) {
     static const mazzo menu = {{tastoAggiungi}, {tastoVisualizza}, {tastoElimina}, {tastoEsci}};
     if (d.caso(25))
         return d.uno(menu);
-    return tastoNulla(d, d.caso(5));
+    return tastoNulla(d, d.caso(5), utf8);
 }
 
 // The parts one after the other. The parts of a braced list are worked out
@@ -279,11 +286,11 @@ partita genera(std::uint64_t seme) {
         if (d.caso(svolta))
             crescendo = !crescendo;
         ciclo c;
-        c.tasto = tastoMenu(d, crescendo ? cresce : cala);
+        c.tasto = tastoMenu(d, crescendo ? cresce : cala, p.utf8);
         bool attende = false;
         m.ciclo(c.tasto, attende);
         if (attende)
-            c.attesa = tastoAttesa(d);
+            c.attesa = tastoAttesa(d, p.utf8);
         p.cicli.push_back(c);
     }
     p.cicli.push_back({std::string(1, tastoEsci), ""});
