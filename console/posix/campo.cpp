@@ -24,6 +24,7 @@
 #include "pagina.h"
 #include "schermo.h"
 #include "segnali.h"
+#include "tasti.h"
 #include "terminale.h"
 
 namespace campo {
@@ -42,9 +43,6 @@ constexpr int larghezzaMinima = 80;
 
 // The marker with which a terminal ends a paste.
 constexpr char fineIncolla[] = "\x1b[201~";
-
-// The silence after which a paste whose end marker never came is over.
-constexpr int silenzioDelIncolla = 2000;
 
 // The state of the field being read.
 struct statoCampo {
@@ -347,7 +345,7 @@ void incollaNelCampo() {
     incollato in;
     while (c.incolla) {
         unsigned char byte;
-        const attesa::lettura letta = attesa::leggiByte(byte, orologio::fra(silenzioDelIncolla), true);
+        const attesa::lettura letta = attesa::leggiByte(byte, orologio::fra(silenzioDiStringa), true);
         if (letta == attesa::lettura::ridimensionato || letta == attesa::lettura::ripreso) {
             inserisci(in);
             ridisegna(letta == attesa::lettura::ripreso);
