@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -84,6 +85,18 @@ long long scadenzaDelResto(const decodificaTasti& decodifica, int seguito) {
     return orologio::fra(attesaDelResto(decodifica.resto(), seguito));
 }
 
+// Inside a paste, the bytes read with the last one go to the decoder
+// together, up to the paste's end: the clock is looked at once a block,
+// not once a byte.
+void restoDelBlocco(decodificaTasti& decodifica) {
+    const unsigned char* resto = nullptr;
+    const std::size_t quanti = attesa::daPrendere(resto);
+    std::size_t presi = 0;
+    while (presi < quanti && decodifica.inIncolla() && !decodifica.pronto())
+        decodifica.byte(resto[presi++]);
+    attesa::prendi(presi);
+}
+
 }  // namespace
 
 // The buffers of standard input and output are never destroyed: the
@@ -138,6 +151,7 @@ int leggiTasto() {
         switch (attesa::leggiByte(byte, scadenza, decodifica.inIncolla())) {
         case attesa::lettura::byte:
             decodifica.byte(byte);
+            restoDelBlocco(decodifica);
             scadenza = scadenzaDelResto(decodifica, seguito);
             break;
         case attesa::lettura::scaduta:
