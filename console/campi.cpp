@@ -122,20 +122,24 @@ bool convertiStipendio(const std::string& parola, double& stipendio) {
     return true;
 }
 
-// Runs of plain bytes go out whole; each control code goes out escaped.
-void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 regola) {
+namespace {
+
+// Runs of plain bytes go out whole; each control code goes out escaped:
+// every one, or only the C1 codes (soloC1).
+void scriviEscapando(std::ostream& uscita, const std::string& testo, controlliC1 regola, bool soloC1) {
     const auto* inizio = reinterpret_cast<const unsigned char*>(testo.data());
     const auto* fine = inizio + testo.size();
     const auto scriviDa = [&](const unsigned char* da, const unsigned char* a) {
         uscita.write(reinterpret_cast<const char*>(da), a - da);
     };
+    const int primoEscapato = soloC1 ? 0x80 : 0;
     for (const unsigned char* p = inizio; p != fine;) {
-        if (*p >= 0x20 && *p < 0x7f) {  // the common case, at a plain loop's speed
+        if (*p < 0x80 && (soloC1 || (*p >= 0x20 && *p < 0x7f))) {  // the common case, at a plain loop's speed
             ++p;
             continue;
         }
         const carattere letto = leggiCarattere(p, static_cast<std::size_t>(fine - p), regola);
-        if (letto.controllo >= 0) {
+        if (letto.controllo >= primoEscapato) {
             scriviDa(inizio, p);
             scriviControllo(uscita, letto.controllo);
             inizio = p + letto.byte;
@@ -145,20 +149,14 @@ void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 reg
     scriviDa(inizio, fine);
 }
 
+}  // namespace
+
+void scriviTesto(std::ostream& uscita, const std::string& testo, controlliC1 regola) {
+    scriviEscapando(uscita, testo, regola, false);
+}
+
 std::string conC1Escapati(const std::string& testo, controlliC1 regola) {
     std::ostringstream uscita;
-    const auto* inizio = reinterpret_cast<const unsigned char*>(testo.data());
-    const auto* fine = inizio + testo.size();
-    const auto* daScrivere = inizio;
-    for (const unsigned char* p = inizio; p != fine;) {
-        const carattere letto = *p < 0x80 ? carattere{1, -1} : leggiCarattere(p, static_cast<std::size_t>(fine - p), regola);
-        if (letto.controllo >= 0x80) {
-            uscita.write(reinterpret_cast<const char*>(daScrivere), p - daScrivere);
-            scriviControllo(uscita, letto.controllo);
-            daScrivere = p + letto.byte;
-        }
-        p += letto.byte;
-    }
-    uscita.write(reinterpret_cast<const char*>(daScrivere), fine - daScrivere);
+    scriviEscapando(uscita, testo, regola, true);
     return uscita.str();
 }
