@@ -105,8 +105,7 @@ lettura leggiByte(unsigned char& byte, long long scadenza, bool aBlocchi) {
             if (letti < 0 && errno == EINTR)
                 continue;
             if (letti < 0 && errno == EIO) {
-                terminale::dimentica();
-                if (terminale::nostro())
+                if (terminale::nostroDopoUnRifiuto())
                     return lettura::chiusa;
             } else if (letti == 0 || errno != EAGAIN) {
                 return lettura::chiusa;

@@ -37,10 +37,7 @@ void diciErrore() {
 // True when the terminal refused a write because it is another job's now:
 // the frame is noted, to be drawn once the terminal is ours again.
 bool rifiutata() {
-    if (!sulTerminale_ || errno != EIO)
-        return false;
-    terminale::dimentica();
-    return !terminale::nostro();
+    return sulTerminale_ && errno == EIO && !terminale::nostroDopoUnRifiuto();
 }
 
 // Says it once, at the first write that fails.

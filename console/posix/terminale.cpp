@@ -393,6 +393,11 @@ void dimentica() {
     t.noto = 0;
 }
 
+bool nostroDopoUnRifiuto() {
+    dimentica();
+    return nostro();
+}
+
 // TCSANOW: the keys typed ahead are kept.
 void entraInModoTasto() {
     if (!nostro())

@@ -70,6 +70,11 @@ bool nostro();
 // in a handler.
 void dimentica();
 
+// The terminal refused a read or a write (EIO): asks again who owns it,
+// and keeps the answer. True when it is still ours, and so the refusal is
+// a terminal gone; false when it is another job's now.
+bool nostroDopoUnRifiuto();
+
 // A job in the background stops, as a job that wants its terminal is
 // stopped, until the shell continues it; unless whoever started it chose
 // to ignore that stop, and then it goes on at once.
